@@ -1,0 +1,106 @@
+#include "StatusMemo.h"
+
+#include "StatusLength.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace {
+
+std::u16string_view utf16(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+} // namespace
+
+StatusMemo::StatusMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QString StatusMemo::statusText() const
+{
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+int StatusMemo::room() const
+{
+    const int used = StatusLength(utf16(document()->toRawText()));
+    const int selected = StatusLength(utf16(textCursor().selectedText()));
+    return StatusMaxLength - (used - selected);
+}
+
+QString StatusMemo::fitted(const QString &incoming) const
+{
+    return QString::fromStdU16String(FitStatusInsert(utf16(incoming), room()));
+}
+
+void StatusMemo::keyPressEvent(QKeyEvent *event)
+{
+    const bool lineBreak = event->matches(QKeySequence::InsertParagraphSeparator)
+        || event->matches(QKeySequence::InsertLineSeparator);
+    if (lineBreak) {
+        if (room() < 2) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        // Shift+Enter would put a line separator inside the paragraph; make
+        // it the same line break as plain Enter.
+        QKeyEvent plainEnter(event->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                             event->isAutoRepeat(), ushort(event->count()));
+        QPlainTextEdit::keyPressEvent(&plainEnter);
+        event->setAccepted(plainEnter.isAccepted());
+        return;
+    }
+
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && fitted(text).size() < text.size()) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    const QString fits = fitted(commit);
+    if (fits == commit) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent trimmed(event->preeditString(), event->attributes());
+    trimmed.setCommitString(fits, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&trimmed);
+    if (fits.size() < commit.size())
+        QApplication::beep();
+}
+
+void StatusMemo::insertFromMimeData(const QMimeData *source)
+{
+    if (source == nullptr || !source->hasText())
+        return;
+    const QString incoming = source->text();
+    const QString fits = fitted(incoming);
+    if (fits.isEmpty()) {
+        if (!incoming.isEmpty())
+            QApplication::beep();
+        return;
+    }
+    QMimeData plain;
+    plain.setText(fits);
+    QPlainTextEdit::insertFromMimeData(&plain);
+}

@@ -1,0 +1,82 @@
+#include "Unit1.h"
+
+#include "ErrorBox.h"
+#include "StatusCommands.h"
+#include "TextClipboard.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// Lines of the About box, separated by carriage returns.
+const QString AboutText = QStringLiteral("Autor: Trombek\r\rQ: Dlaczego to napisałem?\rA: A tak z nudów :D");
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
+    : QWidget(parent)
+    , Timer1(new QTimer(this))
+    , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
+{
+    setupUi(this);
+    // A small tool-like frame with only a close button, on an ordinary
+    // window so that it keeps its taskbar entry.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button3Click(Button3); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { RunReportingErrors(this, [this] { Timer1Timer(Timer1); }); });
+
+    Timer1->setInterval(200);
+    Timer1->start();
+    Memo1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    if (!placed) {
+        // Centred on the whole desktop, all screens taken together.
+        placed = true;
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        const QSize size = frameGeometry().size();
+        move(desktop.x() + std::max(0, (desktop.width() - size.width()) / 2),
+             desktop.y() + std::max(0, (desktop.height() - size.height()) / 2));
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    ReplaceCommand(Memo1->statusText(), *Edit1);
+}
+
+void TForm1::ListboxFriendsDrawItem(QPainter &, const QStyleOptionViewItem &, const QModelIndex &)
+{
+}
+
+void TForm1::Timer1Timer(QObject *)
+{
+}
+
+void TForm1::Button3Click(QObject *)
+{
+    QString text = AboutText;
+    text.replace(u'\r', u'\n');
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("O programie..."), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    // Not every window manager hands the focus back when a modal box goes.
+    activateWindow();
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    CopyCommand(Memo1->statusText(), *Edit1, *clipboard);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui_Unit1.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QModelIndex;
+class QPainter;
+class QStyleOptionViewItem;
+class QTimer;
+class TextClipboard;
+
+// The program's one window: the status editor, the result field, the three
+// commands and the friends-list preview.
+class TForm1 : public QWidget, public Ui::TForm1
+{
+    Q_OBJECT
+
+public:
+    // `clipboard` is where "Kopiuj" puts the text; the system clipboard
+    // when none is given.
+    explicit TForm1(QWidget *parent = nullptr, std::shared_ptr<TextClipboard> clipboard = {});
+    ~TForm1() override;
+
+    QTimer *Timer1;
+
+    void Button1Click(QObject *Sender);
+    void ListboxFriendsDrawItem(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    void Timer1Timer(QObject *Sender);
+    void Button3Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::shared_ptr<TextClipboard> clipboard;
+    bool placed = false;
+};

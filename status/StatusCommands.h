@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+
+class QLineEdit;
+class QString;
+class TextClipboard;
+
+// Raised by a command that the platform stopped half way; its message is
+// what the user is shown.
+class CommandError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "Zamień": shows the converted status text in the result field.
+void ReplaceCommand(const QString &statusText, QLineEdit &result);
+
+// "Kopiuj": as ReplaceCommand, then puts the result field's text on the
+// clipboard. Throws CommandError("Cannot open clipboard") if the clipboard
+// does not take it; the result field keeps the converted text.
+void CopyCommand(const QString &statusText, QLineEdit &result, TextClipboard &clipboard);
+
+// The status text with its CR LF pairs turned into LF.
+QString ConvertedStatusText(const QString &statusText);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A status text holds at most this many characters, each line break
+// counting as two (CR and LF).
+inline constexpr int StatusMaxLength = 70;
+
+// The length of an editor's raw text as the status limit counts it: one per
+// Unicode code point, two per paragraph separator (U+2029, the editor's line
+// break).
+int StatusLength(std::u16string_view rawText);
+
+// The longest prefix of `incoming` (UTF-16) that fits in `room`, ready to be
+// inserted into the editor:
+// - every way of writing a line break (CR LF, CR, LF, U+2028, U+2029) becomes
+//   one LF and costs two; a break that does not fit whole is not inserted;
+// - U+FDD0 and U+FDD1, which the editor reserves for itself, are left out;
+// - a surrogate pair is never split, and a lone surrogate is left out.
+// Reads no further into `incoming` than the room allows.
+std::u16string FitStatusInsert(std::u16string_view incoming, int room);

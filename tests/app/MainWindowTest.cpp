@@ -1,0 +1,272 @@
+#include "ErrorBox.h"
+#include "MessageBoxWatcher.h"
+#include "TextClipboard.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class RefusingClipboard : public TextClipboard
+{
+public:
+    bool setText(const QString &) override { return false; }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    void showForm(std::shared_ptr<TextClipboard> clipboard = {})
+    {
+        form = std::make_unique<TForm1>(nullptr, std::move(clipboard));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void typeStatus(const QString &text)
+    {
+        for (QChar c : text) {
+            if (c == u'\n')
+                QTest::keyClick(form->Memo1, Qt::Key_Return);
+            else
+                QTest::keyClicks(form->Memo1, QString(c));
+        }
+    }
+
+private slots:
+    void cleanup() { form.reset(); }
+
+    void windowIsLaidOutAsDescribed()
+    {
+        showForm();
+        QCOMPARE(form->windowTitle(), QString("Lumiko xD"));
+        QCOMPARE(form->size(), QSize(627, 210));
+        QCOMPARE(form->minimumSize(), QSize(627, 210));
+        QCOMPARE(form->maximumSize(), QSize(627, 210));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form->windowType(), Qt::Window);   // keeps its taskbar entry
+
+        const struct {
+            QWidget *widget;
+            QRect geometry;
+        } controls[] = {
+            {form->Label1, {8, 188, 171, 13}},        {form->Image1, {212, 188, 15, 18}},
+            {form->Memo1, {4, 28, 389, 149}},         {form->Edit1, {4, 4, 389, 21}},
+            {form->Button1, {400, 4, 73, 25}},        {form->ListboxFriends, {400, 36, 221, 169}},
+            {form->Button2, {476, 4, 75, 25}},        {form->Button3, {556, 4, 65, 25}},
+        };
+        for (const auto &control : controls)
+            QCOMPARE(control.widget->geometry(), control.geometry);
+
+        QCOMPARE(form->Label1->text(), QString("Fajny program no nie? Autor: Trombek"));
+        QCOMPARE(form->Button1->text(), QString("Zamień"));
+        QCOMPARE(form->Button2->text(), QString("Kopiuj"));
+        QCOMPARE(form->Button3->text(), QString("About xD"));
+        QVERIFY(!form->Image1->isVisible());
+        QCOMPARE(form->Image1->pixmap().size(), QSize(15, 18));
+        QCOMPARE(form->ListboxFriends->count(), 1);
+        QCOMPARE(form->ListboxFriends->item(0)->text(), QString("Podgląd xD"));
+        QVERIFY(form->Edit1->isReadOnly());
+        QCOMPARE(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(form->Timer1->isActive());
+        QCOMPARE(form->Timer1->interval(), 200);
+    }
+
+    void startsEmptyWithFocusInTheEditor()
+    {
+        showForm();
+        QVERIFY(form->Memo1->statusText().isEmpty());
+        QVERIFY(form->Edit1->text().isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), form->Memo1);
+    }
+
+    void windowIsCentredOnTheDesktop()
+    {
+        showForm();
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        const QRect frame = form->frameGeometry();
+        QCOMPARE(frame.left(), desktop.left() + (desktop.width() - frame.width()) / 2);
+        QCOMPARE(frame.top(), desktop.top() + (desktop.height() - frame.height()) / 2);
+    }
+
+    void tabVisitsControlsInOrderAndWraps()
+    {
+        showForm();
+        const QList<QWidget *> order = {form->Memo1,   form->Edit1,   form->Button1, form->ListboxFriends,
+                                        form->Button2, form->Button3, form->Memo1};
+        QTRY_COMPARE(QApplication::focusWidget(), order.first());
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
+        for (qsizetype i = order.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
+    }
+
+    void arrowsOnAButtonMoveFocusInTabOrder_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Right from Zamień") << "Button1" << int(Qt::Key_Right) << "ListboxFriends";
+        QTest::newRow("Down from Zamień") << "Button1" << int(Qt::Key_Down) << "ListboxFriends";
+        QTest::newRow("Left from Zamień") << "Button1" << int(Qt::Key_Left) << "Edit1";
+        QTest::newRow("Up from Kopiuj") << "Button2" << int(Qt::Key_Up) << "ListboxFriends";
+        QTest::newRow("Right from About wraps") << "Button3" << int(Qt::Key_Right) << "Memo1";
+        QTest::newRow("Down from About wraps") << "Button3" << int(Qt::Key_Down) << "Memo1";
+    }
+    void arrowsOnAButtonMoveFocusInTabOrder()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        showForm();
+        auto *start = form->findChild<QWidget *>(from);
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    }
+
+    void editorAndFieldsKeepTheirArrowKeys()
+    {
+        showForm();
+        typeStatus("ab\ncd");
+        QTest::keyClick(form->Memo1, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), form->Memo1);
+        QCOMPARE(form->Memo1->textCursor().blockNumber(), 0);
+        form->ListboxFriends->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->ListboxFriends, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), form->ListboxFriends);
+    }
+
+    void enterAndSpacePressTheFocusedButtonOnly()
+    {
+        showForm();
+        typeStatus("ab\ncd");
+        QCOMPARE(form->Memo1->statusText(), QString("ab\r\ncd"));   // Enter in the editor is a new line
+
+        form->Edit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        form->ListboxFriends->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->ListboxFriends, Qt::Key_Return);
+        QTest::keyClick(form->ListboxFriends, Qt::Key_Escape);
+        QVERIFY(form->Edit1->text().isEmpty());
+        QVERIFY(form->isVisible());
+
+        form->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->Button1, Qt::Key_Return);
+        QCOMPARE(form->Edit1->text(), QString("ab\ncd"));
+
+        form->Edit1->clear();
+        QTest::keyClick(form->Button1, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(form->Edit1->text(), QString("ab\ncd"));
+
+        form->Edit1->clear();
+        QTest::keyClick(form->Button1, Qt::Key_Space);
+        QCOMPARE(form->Edit1->text(), QString("ab\ncd"));
+    }
+
+    void resultFieldSelectsAllWhenEnteredByKeyboard()
+    {
+        showForm();
+        typeStatus("ab");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form->Memo1->setFocus();
+        QTest::keyClick(form->Memo1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        QCOMPARE(form->Edit1->selectedText(), QString("ab"));
+    }
+
+    void copyPutsTheConvertedTextOnTheClipboard()
+    {
+        showForm();
+        QGuiApplication::clipboard()->setText("stare");
+        typeStatus("Q: co?\nA: nic\n");
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QCOMPARE(form->Edit1->text(), QString("Q: co?\nA: nic\n"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), form->Edit1->text());
+        QCOMPARE(form->Memo1->statusText(), QString("Q: co?\r\nA: nic\r\n"));   // the editor is left alone
+    }
+
+    void refusedClipboardShowsTheErrorBoxAndKeepsEverything()
+    {
+        showForm(std::make_shared<RefusingClipboard>());
+        typeStatus("ab\ncd");
+        const SeenMessageBox seen
+            = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); }, form.get());
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QString("Cannot open clipboard."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.title, ApplicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(seen.buttons.size(), 1);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->Memo1->statusText(), QString("ab\r\ncd"));
+        QCOMPARE(form->Edit1->text(), QString("ab\ncd"));
+    }
+
+    void aboutBoxIsModalAndNamesTheAuthor()
+    {
+        showForm();
+        const SeenMessageBox seen
+            = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button3, Qt::LeftButton); }, form.get());
+        QVERIFY(seen.shown);
+        QVERIFY(seen.blockedParent);
+        QCOMPARE(seen.title, QString("O programie..."));
+        QCOMPARE(seen.text, QString("Autor: Trombek\n\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D"));
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(seen.buttons.size(), 1);
+        QTRY_VERIFY(form->isActiveWindow());
+    }
+
+    void applicationTitleFollowsTheExecutableName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/usr/bin/lumiko" << "lumiko";
+        QTest::newRow("first kept, rest lowered, cut at first dot") << "C:/x/STATUS.OLD.EXE" << "Status";
+        QTest::newRow("mixed case") << "/opt/LuMiKo" << "Lumiko";
+        QTest::newRow("dot first") << "/tmp/.hidden" << "";
+    }
+    void applicationTitleFollowsTheExecutableName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(ApplicationTitle(path), title);
+    }
+
+    void errorMessagesGetAFullStop_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Cannot open clipboard" << "Cannot open clipboard.";
+        QTest::newRow("full stop kept") << "Done." << "Done.";
+        QTest::newRow("exclamation sorts before") << "Stop!" << "Stop!";
+        QTest::newRow("closing parenthesis sorts before") << "(x)" << "(x)";
+        QTest::newRow("digit sorts after") << "Error 5" << "Error 5.";
+        QTest::newRow("slash sorts after") << "a/" << "a/.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void errorMessagesGetAFullStop()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(MessageWithFullStop(message), shown);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

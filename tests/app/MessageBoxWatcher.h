@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+// What a modal message box showed before the test closed it.
+struct SeenMessageBox {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool blockedParent = false;
+};
+
+// Runs `trigger`, which is expected to open a modal message box; records the
+// box and presses its OK button. Returns what was seen (shown false if no box
+// came within the timeout).
+inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigger, QWidget *parent = nullptr)
+{
+    SeenMessageBox seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        poll.stop();
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons << button->text();
+        seen.blockedParent = parent != nullptr && box->isModal() && QApplication::activeModalWidget() != parent;
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (auto *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    giveUp.start(5000);
+    trigger();
+    return seen;
+}

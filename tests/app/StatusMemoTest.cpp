@@ -1,0 +1,146 @@
+#include "StatusMemo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTest>
+
+class StatusMemoTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StatusMemo> memo;
+
+    void paste(const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        memo->paste();
+    }
+
+private slots:
+    void init()
+    {
+        memo = std::make_unique<StatusMemo>();
+        memo->resize(389, 149);
+        memo->show();
+        memo->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(memo.get()));
+    }
+    void cleanup() { memo.reset(); }
+
+    void typingStopsAtTheLimit()
+    {
+        QTest::keyClicks(memo.get(), QString(68, u'x'));
+        QTest::keyClick(memo.get(), Qt::Key_Return);   // 68 + 2 = 70
+        QTest::keyClicks(memo.get(), "yz");
+        QCOMPARE(memo->statusText(), QString(68, u'x') + "\r\n");
+
+        QTest::keyClick(memo.get(), Qt::Key_Backspace);   // the break goes, 68 left
+        QTest::keyClicks(memo.get(), "yz");
+        QCOMPARE(memo->statusText(), QString(68, u'x') + "yz");
+    }
+
+    void aLineBreakNeedsRoomForTwo()
+    {
+        QTest::keyClicks(memo.get(), QString(69, u'x'));
+        QTest::keyClick(memo.get(), Qt::Key_Return);
+        QTest::keyClick(memo.get(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(memo->statusText(), QString(69, u'x'));
+    }
+
+    void typingOverASelectionUsesItsRoom()
+    {
+        QTest::keyClicks(memo.get(), QString(70, u'x'));
+        QTest::keyClick(memo.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QStringLiteral("ą"), Qt::NoModifier);
+        QCOMPARE(memo->statusText(), QString(69, u'x') + "ą");
+    }
+
+    void everyKeyboardLineBreakIsTheSame()
+    {
+        QTest::keyClicks(memo.get(), "a");
+        QTest::keyClick(memo.get(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(memo.get(), "b");
+        QTest::keyClick(memo.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClicks(memo.get(), "c");
+        QTest::keyClick(memo.get(), Qt::Key_Return);
+        QCOMPARE(memo->statusText(), QString("a\r\nb\r\nc\r\n"));
+        QCOMPARE(memo->blockCount(), 4);
+    }
+
+    void charactersReachTheStatusTextExactly()
+    {
+        const QString exact = QString::fromUtf8("a\u00a0b\tźć \U0001F600");
+        paste(exact);
+        QCOMPARE(memo->statusText(), exact);
+    }
+
+    void pasteInsertsOnlyWhatFits_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("fits whole") << "" << "ab\r\ncd" << "ab\r\ncd";
+        QTest::newRow("every break kind is one break") << "" << "1\r2\n3\u20284\u20295\r\n6" << "1\r\n2\r\n3\r\n4\r\n5\r\n6";
+        QTest::newRow("cut at the limit") << QString(65, u'x') << "abcdefgh" << QString(65, u'x') + "abcde";
+        QTest::newRow("no half break") << QString(69, u'x') << "\r\nz" << QString(69, u'x');
+        QTest::newRow("break fits whole") << QString(68, u'x') << "\r\nz" << QString(68, u'x') + "\r\n";
+        QTest::newRow("emoji counts one") << QString(69, u'x') << "\U0001F600\U0001F600" << QString(69, u'x') + "\U0001F600";
+        QTest::newRow("full editor takes nothing") << QString(70, u'x') << "a" << QString(70, u'x');
+        QTest::newRow("many megabytes") << "" << QString(8 * 1024 * 1024, u'm') << QString(70, u'm');
+    }
+    void pasteInsertsOnlyWhatFits()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, status);
+        paste(before);
+        paste(clipboard);
+        QCOMPARE(memo->statusText(), status);
+    }
+
+    void pasteOverASelectionUsesItsRoom()
+    {
+        paste(QString(70, u'x'));
+        memo->selectAll();
+        paste("nowy\ntekst");
+        QCOMPARE(memo->statusText(), QString("nowy\r\ntekst"));
+    }
+
+    void dropInsertsOnlyWhatFits()
+    {
+        paste(QString(66, u'x'));
+        auto *mime = new QMimeData;
+        mime->setText("a\r\nbcd");
+        const QPoint end = memo->viewport()->rect().bottomRight() - QPoint(5, 5);
+        QDragEnterEvent enter(end, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &enter);
+        QDragMoveEvent move(end, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &move);
+        QDropEvent drop(QPointF(end), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &drop);
+        QCOMPARE(memo->statusText(), QString(66, u'x') + "a\r\nb");
+        delete mime;
+    }
+
+    void inputMethodCommitIsCutToFit()
+    {
+        paste(QString(68, u'x'));
+        QInputMethodEvent commit;
+        commit.setCommitString("żółw");
+        QApplication::sendEvent(memo.get(), &commit);
+        QCOMPARE(memo->statusText(), QString(68, u'x') + "żó");
+    }
+
+    void longLinesWrapAtTheEditorsWidth()
+    {
+        QTest::keyClicks(memo.get(), QString(60, u'w'));
+        QCOMPARE(memo->blockCount(), 1);
+        QVERIFY(memo->document()->firstBlock().layout()->lineCount() > 1);
+    }
+};
+
+QTEST_MAIN(StatusMemoTest)
+#include "StatusMemoTest.moc"

@@ -1,0 +1,79 @@
+#include "ConvertLineBreaks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+struct Case {
+    const char *name;
+    std::string input;
+    std::string expected;
+};
+
+class ConvertLineBreaksTable : public testing::TestWithParam<Case> {};
+
+TEST_P(ConvertLineBreaksTable, ConvertsAsExpected)
+{
+    EXPECT_EQ(ConvertLineBreaks(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertLineBreaksTable,
+    testing::Values(
+        Case{"Empty", "", ""},
+        Case{"NoBreaks", "zażółć gęślą jaźń", "zażółć gęślą jaźń"},
+        Case{"OneBreak", "ab\r\ncd", "ab\ncd"},
+        Case{"TrailingBreak", "ab\r\n", "ab\n"},
+        Case{"LeadingBreak", "\r\nab", "\nab"},
+        Case{"TwoBreaksInARow", "\r\n\r\n", "\n\n"},
+        Case{"CrBeforePair", "\r\r\n", "\r\n"},
+        Case{"LoneLf", "a\nb", "a\nb"},
+        Case{"LoneCr", "a\rb", "a\rb"},
+        Case{"LfCrIsNotAPair", "\n\r", "\n\r"},
+        Case{"CrAtEnd", "ab\r", "ab\r"},
+        Case{"PairsDoNotOverlap", "\r\n\n\r\r\n", "\n\n\r\n"},
+        Case{"NulBytesKept", std::string("a\0\r\nb", 5), std::string("a\0\nb", 4)}),
+    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+TEST(ConvertLineBreaks, SeventyCharactersWithThreeBreaksGiveSixtySeven)
+{
+    // 4 lines of 16 characters joined by CR LF: 64 + 3 * 2 = 70.
+    const std::string line(16, 'x');
+    const std::string status = line + "\r\n" + line + "\r\n" + line + "\r\n" + line;
+    ASSERT_EQ(status.size(), 70u);
+    const std::string converted = ConvertLineBreaks(status);
+    EXPECT_EQ(converted.size(), 67u);
+    EXPECT_EQ(converted, line + "\n" + line + "\n" + line + "\n" + line);
+}
+
+// The obvious character-by-character reading of the rule.
+std::string naiveConvert(const std::string &text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+TEST(ConvertLineBreaks, AgreesWithNaiveReadingOnRandomText)
+{
+    std::mt19937 random(20261216);
+    const char alphabet[] = {'\r', '\n', 'a', ' ', '\0', '\xc5', '\x82'};
+    for (int round = 0; round < 5000; ++round) {
+        std::string text(random() % 200, ' ');
+        for (char &c : text)
+            c = alphabet[random() % sizeof alphabet];
+        ASSERT_EQ(ConvertLineBreaks(text), naiveConvert(text)) << "round " << round;
+    }
+}
+
+} // namespace

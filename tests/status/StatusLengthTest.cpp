@@ -1,0 +1,55 @@
+#include "StatusLength.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StatusLength, CountsCodePointsAndBreaksAsTwo)
+{
+    EXPECT_EQ(StatusLength(u""), 0);
+    EXPECT_EQ(StatusLength(u"ab"), 2);
+    EXPECT_EQ(StatusLength(u"ab\u2029cd"), 6);
+    EXPECT_EQ(StatusLength(u"zażółć"), 6);
+    EXPECT_EQ(StatusLength(u"\U0001F600x"), 2);    // a surrogate pair is one character
+    EXPECT_EQ(StatusLength(u"\u00a0"), 1);
+}
+
+struct FitCase {
+    const char *name;
+    std::u16string incoming;
+    int room;
+    std::u16string fitted;
+};
+
+class FitStatusInsertTable : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FitStatusInsertTable, InsertsOnlyWhatFits)
+{
+    EXPECT_EQ(FitStatusInsert(GetParam().incoming, GetParam().room), GetParam().fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitStatusInsertTable,
+    testing::Values(
+        FitCase{"AllFits", u"abc", 70, u"abc"},
+        FitCase{"CutAtRoom", u"abcdef", 4, u"abcd"},
+        FitCase{"NoRoom", u"abc", 0, u""},
+        FitCase{"NegativeRoom", u"abc", -3, u""},
+        FitCase{"CrLfIsOneBreak", u"a\r\nb", 4, u"a\nb"},
+        FitCase{"EveryBreakKindIsOneLf", u"1\r2\n3\u20284\u20295", 70, u"1\n2\n3\n4\n5"},
+        FitCase{"CrCrLfIsTwoBreaks", u"\r\r\n", 70, u"\n\n"},
+        FitCase{"HalfABreakIsNotInserted", u"ab\r\ncd", 3, u"ab"},
+        FitCase{"TextAfterAnUnfitBreakIsNotInserted", u"a\nb", 2, u"a"},
+        FitCase{"SurrogatePairCostsOne", u"\U0001F600\U0001F601", 1, u"\U0001F600"},
+        FitCase{"LoneSurrogatesLeftOut", std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00), 70, u"ab"},
+        FitCase{"ReservedCharactersLeftOut", u"a\uFDD0b\uFDD1", 70, u"ab"},
+        FitCase{"NonBreakingSpaceKept", u"a\u00a0b\tc", 70, u"a\u00a0b\tc"}),
+    [](const testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
+
+TEST(FitStatusInsert, HugeInputCutToRoom)
+{
+    const std::u16string huge(16 * 1024 * 1024, u'x');
+    EXPECT_EQ(FitStatusInsert(huge, 70), std::u16string(70, u'x'));
+}
+
+} // namespace
