@@ -1,17 +1,22 @@
 #include "Unit1.h"
 
 #include "ErrorBox.h"
+#include "FriendEntry.h"
+#include "OwnerDrawDelegate.h"
 #include "StatusCommands.h"
 #include "TextClipboard.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
 namespace {
 
 // Lines of the About box, separated by carriage returns.
+constexpr int PreviewItemHeight = 150;
+
 const QString AboutText = QStringLiteral("Autor: Trombek\r\rQ: Dlaczego to napisałem?\rA: A tak z nudów :D");
 
 } // namespace
@@ -21,11 +26,22 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     , Timer1(new QTimer(this))
     , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
 {
+    // MS Sans Serif is a Windows font; elsewhere use a sans of like metrics.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     setupUi(this);
+    Label1->adjustSize();   // fitted to its text in whatever font the system gives
     // A small tool-like frame with only a close button, on an ordinary
     // window so that it keeps its taskbar entry.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+
+    ListboxFriends->setItemDelegate(new OwnerDrawDelegate(
+        PreviewItemHeight,
+        [this](QPainter &canvas, int index, const QRect &rect, QStyle::State state) {
+            ListboxFriendsDrawItem(canvas, index, rect, state);
+        },
+        ListboxFriends));
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
@@ -57,12 +73,19 @@ void TForm1::Button1Click(QObject *)
     ReplaceCommand(Memo1->statusText(), *Edit1);
 }
 
-void TForm1::ListboxFriendsDrawItem(QPainter &, const QStyleOptionViewItem &, const QModelIndex &)
+void TForm1::ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Rect, QStyle::State)
 {
+    if (statusIcon.isNull())
+        statusIcon = TransparentIcon(Image1->pixmap());
+    DrawFriendEntry(Canvas, Rect, statusIcon, ListboxFriends->item(Index)->text(), EditorLines(*Memo1));
 }
 
 void TForm1::Timer1Timer(QObject *)
 {
+    // Nothing tells the preview that the status changed: draw it afresh at
+    // every tick, and let a selection last until then only.
+    ListboxFriends->clearSelection();
+    ListboxFriends->viewport()->repaint();
 }
 
 void TForm1::Button3Click(QObject *)

@@ -2,13 +2,13 @@
 
 #include "ui_Unit1.h"
 
+#include <QPixmap>
+#include <QStyle>
 #include <QWidget>
 
 #include <memory>
 
-class QModelIndex;
 class QPainter;
-class QStyleOptionViewItem;
 class QTimer;
 class TextClipboard;
 
@@ -27,7 +27,7 @@ public:
     QTimer *Timer1;
 
     void Button1Click(QObject *Sender);
-    void ListboxFriendsDrawItem(QPainter &painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    void ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Rect, QStyle::State State);
     void Timer1Timer(QObject *Sender);
     void Button3Click(QObject *Sender);
     void Button2Click(QObject *Sender);
@@ -37,5 +37,6 @@ protected:
 
 private:
     std::shared_ptr<TextClipboard> clipboard;
+    QPixmap statusIcon;   // Image1's picture with its white left out, made on first use
     bool placed = false;
 };

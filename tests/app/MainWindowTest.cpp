@@ -61,7 +61,7 @@ private slots:
             QWidget *widget;
             QRect geometry;
         } controls[] = {
-            {form->Label1, {8, 188, 171, 13}},        {form->Image1, {212, 188, 15, 18}},
+            {form->Image1, {212, 188, 15, 18}},
             {form->Memo1, {4, 28, 389, 149}},         {form->Edit1, {4, 4, 389, 21}},
             {form->Button1, {400, 4, 73, 25}},        {form->ListboxFriends, {400, 36, 221, 169}},
             {form->Button2, {476, 4, 75, 25}},        {form->Button3, {556, 4, 65, 25}},
@@ -69,6 +69,8 @@ private slots:
         for (const auto &control : controls)
             QCOMPARE(control.widget->geometry(), control.geometry);
 
+        QCOMPARE(form->Label1->pos(), QPoint(8, 188));
+        QCOMPARE(form->Label1->size(), form->Label1->sizeHint());   // fitted to its text
         QCOMPARE(form->Label1->text(), QString("Fajny program no nie? Autor: Trombek"));
         QCOMPARE(form->Button1->text(), QString("Zamień"));
         QCOMPARE(form->Button2->text(), QString("Kopiuj"));

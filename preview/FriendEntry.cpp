@@ -1,0 +1,82 @@
+#include "FriendEntry.h"
+
+#include <QBitmap>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+constexpr QPoint IconOffset{2, 2};
+constexpr QPoint NameOffset{20, 4};
+constexpr QPoint FirstLineOffset{20, 20};
+constexpr int LinePitch = 14;
+
+void drawTextCell(QPainter &canvas, QPoint topLeft, const QString &text)
+{
+    const QFontMetrics metrics(canvas.font());
+    canvas.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())), canvas.brush());
+    canvas.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
+}
+
+} // namespace
+
+void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
+                     const QStringList &statusLines)
+{
+    const QPoint origin = rect.topLeft();
+    canvas.fillRect(rect, canvas.brush());
+    canvas.drawPixmap(origin + IconOffset, icon);
+
+    const QFont regular = canvas.font();
+    QFont bold = regular;
+    bold.setBold(true);
+    canvas.setFont(bold);
+    drawTextCell(canvas, origin + NameOffset, name);
+    canvas.setFont(regular);
+
+    QPoint lineAt = origin + FirstLineOffset;
+    for (const QString &line : statusLines) {
+        drawTextCell(canvas, lineAt, line);
+        lineAt.ry() += LinePitch;
+    }
+}
+
+QPixmap TransparentIcon(const QPixmap &icon)
+{
+    if (icon.isNull())
+        return icon;
+    const QImage image = icon.toImage();
+    const QColor key = image.pixelColor(0, image.height() - 1);
+    QPixmap transparent = icon;
+    transparent.setMask(icon.createMaskFromColor(key, Qt::MaskInColor));
+    return transparent;
+}
+
+QStringList EditorLines(const QPlainTextEdit &editor)
+{
+    const QTextDocument *document = editor.document();
+    const auto *layout = qobject_cast<const QPlainTextDocumentLayout *>(document->documentLayout());
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (layout != nullptr)
+            layout->ensureBlockLayout(block);
+        const QString text = block.text();
+        const QTextLayout *blockLayout = block.layout();
+        if (blockLayout == nullptr || blockLayout->lineCount() == 0) {
+            lines << text;
+            continue;
+        }
+        for (int i = 0; i < blockLayout->lineCount(); ++i) {
+            const QTextLine line = blockLayout->lineAt(i);
+            lines << text.mid(line.textStart(), line.textLength());
+        }
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+class QPainter;
+class QPixmap;
+class QPlainTextEdit;
+class QPoint;
+class QRect;
+
+// Draws one friends-list entry into `rect` with the painter's brush, pen and
+// font: the status icon at (2, 2), the name in bold at (20, 4), and the
+// status lines in the regular weight from (20, 20), 14 pixels apart.
+// Positions are from the rect's top-left corner; text is placed by its
+// top-left corner and drawn on cells of the brush's colour.
+void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
+                     const QStringList &statusLines);
+
+// The icon with every pixel of its bottom-left pixel's colour left out.
+QPixmap TransparentIcon(const QPixmap &icon);
+
+// The lines of an editor as it shows them: a line it wraps counts as several,
+// broken where it breaks them, and a last line that is empty is not counted.
+QStringList EditorLines(const QPlainTextEdit &editor);

@@ -1,0 +1,167 @@
+#include "FriendEntry.h"
+#include "StatusMemo.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+const QColor Paper(255, 255, 255);
+const QColor Ink(0, 0, 0);
+const QColor Highlight(0, 0, 200);
+constexpr QPoint Origin(7, 30);   // the item's top-left corner, away from the image's edges
+
+QFont previewFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    return font;
+}
+
+QPixmap statusIcon() { return QPixmap(QStringLiteral(":/lumiko/status-icon.bmp")); }
+
+QImage render(const QStringList &lines, const QColor &background = Paper, const QString &name = "Podgląd xD")
+{
+    QImage image(260, 340, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter canvas(&image);
+    canvas.setFont(previewFont());
+    canvas.setBrush(background);
+    canvas.setPen(Ink);
+    DrawFriendEntry(canvas, QRect(Origin, QSize(221, 150)), TransparentIcon(statusIcon()), name, lines);
+    return image;
+}
+
+// Rows (relative to the item's top) in which the band from x = 20 on holds ink.
+QList<int> inkedRows(const QImage &image, int fromRow, int toRow)
+{
+    QList<int> rows;
+    for (int y = fromRow; y < toRow; ++y) {
+        for (int x = Origin.x() + 20; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, Origin.y() + y)) < 128) {
+                rows << y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+int inkCount(const QImage &image, int fromRow, int toRow)
+{
+    int count = 0;
+    for (int y = fromRow; y < toRow; ++y)
+        for (int x = Origin.x() + 20; x < image.width(); ++x)
+            count += qGray(image.pixel(x, Origin.y() + y)) < 128;
+    return count;
+}
+
+QList<int> shifted(QList<int> rows, int by)
+{
+    for (int &row : rows)
+        row += by;
+    return rows;
+}
+
+} // namespace
+
+class FriendEntryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyStatusShowsIconAndNameOnly()
+    {
+        const QImage image = render({});
+        QVERIFY(!inkedRows(image, 4, 18).isEmpty());
+        QVERIFY(inkedRows(image, 19, 150).isEmpty());
+        // The whole item is filled with the brush, outside it nothing is touched.
+        QCOMPARE(image.pixelColor(Origin + QPoint(220, 149)), Paper);
+        QCOMPARE(image.pixelColor(Origin + QPoint(220, 150)), QColor(Qt::gray));
+    }
+
+    void textIsPlacedByItsTopLeftCorner()
+    {
+        const QImage image = render({"Hh"});
+        const QList<int> name = inkedRows(image, 0, 19);
+        const QList<int> line = inkedRows(image, 19, 40);
+        QVERIFY(!name.isEmpty());
+        QVERIFY(name.first() >= 4);
+        QVERIFY(name.last() < 4 + QFontMetrics(previewFont()).height());
+        QVERIFY(line.first() >= 20);
+        QVERIFY(line.last() < 20 + 14);
+    }
+
+    void linesAreFourteenPixelsApart()
+    {
+        QStringList lines;
+        for (int k = 0; k < 10; ++k)
+            lines << "Hx";
+        const QImage image = render(lines);
+        const QList<int> first = inkedRows(image, 20, 34);
+        QVERIFY(!first.isEmpty());
+        for (int k = 1; k < 10; ++k)
+            QCOMPARE(inkedRows(image, 20 + 14 * k, 34 + 14 * k), shifted(first, 14 * k));
+        // The ninth line starts at 132 and fits in the item; the tenth starts at 146.
+        QVERIFY(20 + 14 * 8 + first.last() - 20 < 150);
+    }
+
+    void nameIsBoldAndStatusLinesAreNot()
+    {
+        const QImage image = render({"Podgląd xD", "**Podgląd xD**"});
+        const int name = inkCount(image, 4, 20);
+        const int sameWords = inkCount(image, 20, 34);
+        QVERIFY2(name > sameWords * 11 / 10, qPrintable(QString("name %1, line %2").arg(name).arg(sameWords)));
+    }
+
+    void iconShowsTheBackgroundThroughItsWhite()
+    {
+        const QImage icon = statusIcon().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QColor &background : {Paper, Highlight}) {
+            const QImage image = render({}, background);
+            int seeThrough = 0;
+            for (int y = 0; y < icon.height(); ++y) {
+                for (int x = 0; x < icon.width(); ++x) {
+                    const QColor drawn = image.pixelColor(Origin + QPoint(2 + x, 2 + y));
+                    const QColor own = icon.pixelColor(x, y);
+                    const bool white = own == QColor(255, 255, 255);
+                    seeThrough += white;
+                    QCOMPARE(drawn, white ? background : own);
+                }
+            }
+            QVERIFY(seeThrough > 0);
+        }
+    }
+
+    void editorLinesFollowTheEditorsWrapping()
+    {
+        StatusMemo memo;
+        memo.resize(389, 149);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+
+        QCOMPARE(EditorLines(memo), QStringList());
+        memo.setPlainText("ab\ncd");
+        QCOMPARE(EditorLines(memo), (QStringList{"ab", "cd"}));
+        memo.setPlainText("ab\n");
+        QCOMPARE(EditorLines(memo), QStringList{"ab"});   // no line until something is typed on it
+        memo.setPlainText("ab\n\n");
+        QCOMPARE(EditorLines(memo), (QStringList{"ab", ""}));
+
+        const QString longLine = "slowo slowo slowo slowo slowo slowo slowo slowo slowo slowo slowo";
+        memo.setPlainText(longLine + "\nkoniec");
+        const QTextLayout *layout = memo.document()->firstBlock().layout();
+        QVERIFY(layout->lineCount() >= 2);
+        const QStringList lines = EditorLines(memo);
+        QCOMPARE(lines.size(), layout->lineCount() + 1);
+        QCOMPARE(lines.first().size(), layout->lineAt(0).textLength());
+        QCOMPARE(lines.mid(0, layout->lineCount()).join(QString()), longLine);
+        QCOMPARE(lines.last(), QString("koniec"));
+    }
+};
+
+QTEST_MAIN(FriendEntryTest)
+#include "FriendEntryTest.moc"
