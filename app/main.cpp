@@ -1,10 +1,17 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/lumiko/icons/lumiko-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+
     TForm1 Form1;
     Form1.show();
     return application.exec();
