@@ -66,8 +66,14 @@ void StatusMemo::keyPressEvent(QKeyEvent *event)
     }
 
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && fitted(text).size() < text.size()) {
-        QApplication::beep();
+    // Any key text the text control might insert: printable characters, tab,
+    // format characters such as a zero-width space, private use, surrogates.
+    // Control characters it never inserts.
+    const bool inserts = !text.isEmpty() && (text.at(0) == u'\t' || text.at(0).category() != QChar::Other_Control);
+    if (inserts && fitted(text) != text) {
+        // Past the limit, or a line or paragraph separator typed as a
+        // character: insert what fits, line breaks made whole.
+        insertFitting(text);
         event->accept();
         return;
     }
@@ -91,9 +97,12 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
 
 void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
-    if (source == nullptr || !source->hasText())
-        return;
-    const QString incoming = source->text();
+    if (source != nullptr && source->hasText())
+        insertFitting(source->text());
+}
+
+void StatusMemo::insertFitting(const QString &incoming)
+{
     const QString fits = fitted(incoming);
     if (fits.isEmpty()) {
         if (!incoming.isEmpty())

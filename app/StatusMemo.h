@@ -27,4 +27,6 @@ private:
     // How many characters may replace the current selection.
     int room() const;
     QString fitted(const QString &incoming) const;
+    // Inserts as much of `incoming` as fits in place of the selection.
+    void insertFitting(const QString &incoming);
 };

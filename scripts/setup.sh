@@ -10,6 +10,8 @@ packages=(
     fonts-liberation
     # tests: unit, widget and end to end on a real X server
     googletest libgtest-dev xvfb xdotool xclip x11-utils xauth imagemagick
+    # sanitizers and fuzzing
+    clang libclang-rt-14-dev
 )
 
 missing=()

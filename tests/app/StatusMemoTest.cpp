@@ -42,6 +42,24 @@ private slots:
         QCOMPARE(memo->statusText(), QString(68, u'x') + "yz");
     }
 
+    void unusualTypedCharactersCountToo_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("tab") << QStringLiteral("\t");
+        QTest::newRow("zero-width space") << QStringLiteral("\u200b");
+        QTest::newRow("private use") << QStringLiteral("\ue000");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600");
+    }
+    void unusualTypedCharactersCountToo()
+    {
+        QFETCH(QString, typed);
+        QTest::keyClicks(memo.get(), QString(69, u'x'));
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, typed, Qt::NoModifier);
+        QCOMPARE(memo->statusText(), QString(69, u'x') + typed);
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, typed, Qt::NoModifier);
+        QCOMPARE(memo->statusText(), QString(69, u'x') + typed);
+    }
+
     void aLineBreakNeedsRoomForTwo()
     {
         QTest::keyClicks(memo.get(), QString(69, u'x'));
@@ -68,6 +86,16 @@ private slots:
         QTest::keyClick(memo.get(), Qt::Key_Return);
         QCOMPARE(memo->statusText(), QString("a\r\nb\r\nc\r\n"));
         QCOMPARE(memo->blockCount(), 4);
+    }
+
+    void separatorsTypedAsCharactersAreWholeLineBreaks()
+    {
+        QTest::keyClicks(memo.get(), "a");
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QString(QChar::LineSeparator), Qt::NoModifier);
+        QTest::keyClicks(memo.get(), "b");
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QString(QChar::ParagraphSeparator), Qt::NoModifier);
+        QCOMPARE(memo->statusText(), QString("a\r\nb\r\n"));
+        QVERIFY(!memo->document()->toRawText().contains(QChar::LineSeparator));
     }
 
     void charactersReachTheStatusTextExactly()
