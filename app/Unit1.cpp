@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "FriendEntry.h"
+#include "FriendEntryItem.h"
 #include "OwnerDrawDelegate.h"
 #include "StatusCommands.h"
 #include "TextClipboard.h"
@@ -36,6 +37,9 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
 
+    // The designed entry, made able to tell assistive tools the status lines.
+    const std::unique_ptr<QListWidgetItem> designed(ListboxFriends->takeItem(0));
+    ListboxFriends->addItem(new FriendEntryItem(*designed, [this] { return EditorLines(*Memo1); }));
     ListboxFriends->setItemDelegate(new OwnerDrawDelegate(
         PreviewItemHeight,
         [this](QPainter &canvas, int index, const QRect &rect, QStyle::State state) {
@@ -75,8 +79,9 @@ void TForm1::Button1Click(QObject *)
 
 void TForm1::ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Rect, QStyle::State)
 {
-    if (statusIcon.isNull())
-        statusIcon = TransparentIcon(Image1->pixmap());
+    const qreal ratio = Canvas.device()->devicePixelRatio();
+    if (statusIcon.isNull() || statusIcon.devicePixelRatio() != ratio)
+        statusIcon = TransparentIcon(StatusIconAt(Image1->pixmap(), ratio));
     DrawFriendEntry(Canvas, Rect, statusIcon, ListboxFriends->item(Index)->text(), EditorLines(*Memo1));
 }
 

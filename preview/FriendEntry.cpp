@@ -53,8 +53,21 @@ QPixmap TransparentIcon(const QPixmap &icon)
     const QImage image = icon.toImage();
     const QColor key = image.pixelColor(0, image.height() - 1);
     QPixmap transparent = icon;
-    transparent.setMask(icon.createMaskFromColor(key, Qt::MaskInColor));
+    QBitmap mask = QBitmap::fromImage(image.createMaskFromColor(key.rgb(), Qt::MaskInColor));
+    mask.setDevicePixelRatio(icon.devicePixelRatio());
+    transparent.setMask(mask);
     return transparent;
+}
+
+QPixmap StatusIconAt(const QPixmap &standard, qreal ratio)
+{
+    if (ratio <= 1.0)
+        return standard;
+    QPixmap doubled(QStringLiteral(":/lumiko/status-icon@2x.bmp"));
+    if (doubled.isNull())
+        return standard;
+    doubled.setDevicePixelRatio(2.0);
+    return doubled;
 }
 
 QStringList EditorLines(const QPlainTextEdit &editor)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QPixmap>
 #include <QStringList>
 
 class QPainter;
-class QPixmap;
 class QPlainTextEdit;
 class QPoint;
 class QRect;
@@ -18,6 +18,10 @@ void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, c
 
 // The icon with every pixel of its bottom-left pixel's colour left out.
 QPixmap TransparentIcon(const QPixmap &icon);
+
+// The status icon drawn for a device pixel ratio: the picture the window
+// holds at ratio 1, the one drawn at twice the size above that.
+QPixmap StatusIconAt(const QPixmap &standard, qreal ratio);
 
 // The lines of an editor as it shows them: a line it wraps counts as several,
 // broken where it breaks them, and a last line that is empty is not counted.

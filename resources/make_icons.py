@@ -441,6 +441,8 @@ def write(rel, data):
 
 def main():
     write("status-icon.bmp", status_bmp(15, 18))
+    # The same drawn at twice the size, for screens of device pixel ratio 2.
+    write("status-icon@2x.bmp", status_bmp(30, 36))
 
     images = {}
     for n in (16, 32, 48, 64, 128, 256):

@@ -3,6 +3,7 @@
 #include "TextClipboard.h"
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
@@ -232,6 +233,35 @@ private slots:
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
         QCOMPARE(seen.buttons.size(), 1);
         QTRY_VERIFY(form->isActiveWindow());
+    }
+
+    void controlsTellAssistiveToolsWhatTheyAreFor()
+    {
+        showForm();
+        const QList<QWidget *> controls = {form->Memo1,          form->Edit1,   form->Button1,
+                                           form->ListboxFriends, form->Button2, form->Button3};
+        QSet<QString> names;
+        for (QWidget *control : controls) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible != nullptr);
+            const QString name = accessible->text(QAccessible::Name);
+            QVERIFY2(name.size() > 5, qPrintable(control->objectName()));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), controls.size());
+        QCOMPARE(QAccessible::queryAccessibleInterface(form->Button2)->text(QAccessible::Name),
+                 QString("Kopiuj opis do schowka"));
+    }
+
+    void previewEntryReadsAsItIsSeen()
+    {
+        showForm();
+        typeStatus("ab\ncd");
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form->ListboxFriends);
+        QCOMPARE(list->childCount(), 1);
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QString("Podgląd xD\nab\ncd"));
+        form->Memo1->clear();
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QString("Podgląd xD"));
     }
 
     void applicationTitleFollowsTheExecutableName_data()

@@ -136,6 +136,32 @@ private slots:
         }
     }
 
+    void iconStaysSharpOnDoubleDensityScreens()
+    {
+        QImage image(520, 680, QImage::Format_RGB32);
+        image.setDevicePixelRatio(2.0);
+        image.fill(Qt::gray);
+        QPainter canvas(&image);
+        canvas.setFont(previewFont());
+        canvas.setBrush(Highlight);
+        canvas.setPen(Ink);
+        const QPixmap icon = TransparentIcon(StatusIconAt(statusIcon(), 2.0));
+        QCOMPARE(icon.size(), QSize(30, 36));
+        DrawFriendEntry(canvas, QRect(Origin, QSize(221, 150)), icon, "Podgląd xD", {});
+        canvas.end();
+
+        // Every device pixel of the icon is its own pixel of the drawing made
+        // at twice the size, not a pixel of the small one doubled.
+        const QImage doubled = QImage(":/lumiko/status-icon@2x.bmp").convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < 36; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const QColor own = doubled.pixelColor(x, y);
+                const QColor drawn = image.pixelColor(2 * (Origin.x() + 2) + x, 2 * (Origin.y() + 2) + y);
+                QCOMPARE(drawn, own == QColor(255, 255, 255) ? Highlight : own);
+            }
+        }
+    }
+
     void editorLinesFollowTheEditorsWrapping()
     {
         StatusMemo memo;

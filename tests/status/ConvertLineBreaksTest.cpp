@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 #include <string>
 
@@ -12,6 +14,8 @@ struct Case {
     std::string input;
     std::string expected;
 };
+
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
 
 class ConvertLineBreaksTable : public testing::TestWithParam<Case> {};
 

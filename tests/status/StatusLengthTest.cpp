@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TEST(StatusLength, CountsCodePointsAndBreaksAsTwo)
@@ -20,6 +22,8 @@ struct FitCase {
     int room;
     std::u16string fitted;
 };
+
+void PrintTo(const FitCase &c, std::ostream *out) { *out << c.name; }
 
 class FitStatusInsertTable : public testing::TestWithParam<FitCase> {};
 

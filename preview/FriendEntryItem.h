@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QListWidgetItem>
+
+#include <functional>
+
+// The preview's one list entry. Besides its name it tells assistive tools
+// the status lines drawn beneath it, read from the editor when asked.
+class FriendEntryItem : public QListWidgetItem
+{
+public:
+    using LinesSource = std::function<QStringList()>;
+
+    FriendEntryItem(const QListWidgetItem &designed, LinesSource lines);
+
+    QVariant data(int role) const override;
+    QListWidgetItem *clone() const override;
+
+private:
+    LinesSource lines;
+};
