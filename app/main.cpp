@@ -6,6 +6,8 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Ties the window to its desktop entry (and so its icon) on Wayland too.
+    QGuiApplication::setDesktopFileName(QStringLiteral("pl.lumiko.LumikoXD"));
 
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})

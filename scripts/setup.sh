@@ -12,6 +12,8 @@ packages=(
     googletest libgtest-dev xvfb xdotool xclip x11-utils xauth imagemagick
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
+    # installing, validating and packaging
+    desktop-file-utils appstream dpkg-dev lintian file
 )
 
 missing=()
