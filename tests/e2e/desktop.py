@@ -1,0 +1,453 @@
+"""Driving the real Lumiko xD on a real X server, the way a person would.
+
+A private Xvfb is started on a free display; the program runs on it and is
+driven with real key presses and mouse clicks (xdotool, through XTEST), the
+clipboard is read with xclip and the window is captured with ImageMagick's
+`import`. Only the Python standard library is used; the two things no
+command-line tool here does (sending a WM_DELETE_WINDOW client message, as a
+window manager's close button does, and putting Polish letters on the
+keyboard map) go through Xlib by ctypes.
+
+There is no window manager on the display. Where one would give a newly
+mapped window the keyboard focus, `App.focus()` does the same
+(XSetInputFocus); everything else is left to the program.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass
+
+MAIN_TITLE = "Lumiko xD"
+ABOUT_TITLE = "O programie..."
+
+# Where the controls sit in the window's client area: (x, y, width, height).
+WINDOW_SIZE = (627, 210)
+RESULT_FIELD = (4, 4, 389, 21)
+EDITOR = (4, 28, 389, 149)
+BUTTON_REPLACE = (400, 4, 73, 25)
+BUTTON_COPY = (476, 4, 75, 25)
+BUTTON_ABOUT = (556, 4, 65, 25)
+PREVIEW_LIST = (400, 36, 221, 169)
+
+SCREEN = (1280, 800)
+
+# Letters put on the test keyboard so that typing them is as reliable as
+# typing ASCII; see add_letters_to_keyboard().
+POLISH_LETTERS = "ąćęłńóśźż"
+
+# Every wait is bounded by one of these; none is a fixed sleep.
+START_TIMEOUT = 10.0
+STEP_TIMEOUT = 5.0
+POLL_INTERVAL = 0.03
+# Milliseconds between typed keys (xdotool's default).
+TYPE_DELAY_MS = 12
+
+TOOLS = ("Xvfb", "xdotool", "xclip", "xwininfo", "xprop", "import")
+
+
+class E2EError(AssertionError):
+    """Something on the desktop did not happen in time or as it should."""
+
+
+def require_tools():
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
+
+
+def wait_until(what, probe, timeout=STEP_TIMEOUT):
+    """Calls probe() until it returns something truthy; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise E2EError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(POLL_INTERVAL)
+
+
+_RUNNER_PID = os.getpid()
+
+
+def _die_with_parent():
+    # Runs in the child before exec: should this runner be killed outright
+    # (a CTest timeout), the X server and the program go with it.
+    libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    if os.getppid() != _RUNNER_PID:  # the runner died before prctl took hold
+        os._exit(1)
+
+
+def _stop(process, grace=2.0):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=grace)
+
+
+class XServer:
+    """A private Xvfb on the first free display number."""
+
+    def __init__(self, width=SCREEN[0], height=SCREEN[1]):
+        require_tools()
+        self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
+        self.process = None
+        try:
+            self.display = ":%d" % self._start_xvfb(width, height)
+            self.env = self._environment()
+            add_letters_to_keyboard(self.display, POLISH_LETTERS)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_xvfb(self, width, height):
+        read_end, write_end = os.pipe()
+        try:
+            with open(os.path.join(artifacts_dir(), "xvfb.log"), "wb") as log:
+                self.process = subprocess.Popen(
+                    ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+                     "-nolisten", "tcp", "-noreset"],
+                    pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
+                    preexec_fn=_die_with_parent)
+        finally:
+            os.close(write_end)
+        try:
+            return self._read_display_number(read_end)
+        finally:
+            os.close(read_end)
+
+    def _read_display_number(self, fd):
+        received = b""
+        deadline = time.monotonic() + START_TIMEOUT
+        while not received.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or self.process.poll() is not None:
+                raise E2EError("Xvfb did not report a display (exit code %s)" % self.process.poll())
+            ready, _, _ = select.select([fd], [], [], left)
+            if ready:
+                chunk = os.read(fd, 64)
+                if not chunk:
+                    raise E2EError("Xvfb closed its display pipe (exit code %s)" % self.process.poll())
+                received += chunk
+        return int(received.strip())
+
+    def _environment(self):
+        env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORMTHEME", "QT_IM_MODULE", "XMODIFIERS",
+                     "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+                     "QT_AUTO_SCREEN_SCALE_FACTOR", "XAUTHORITY", "SESSION_MANAGER"):
+            env.pop(name, None)
+        env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+                   XDG_RUNTIME_DIR=self.runtime_dir)
+        return env
+
+    def run(self, *args, timeout=STEP_TIMEOUT, check=True):
+        """Runs an X client against this display; returns its CompletedProcess."""
+        try:
+            done = subprocess.run(args, env=self.env, capture_output=True, timeout=timeout,
+                                  stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise E2EError("%s did not finish within %.1f s" % (" ".join(args), timeout)) from None
+        if check and done.returncode != 0:
+            raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                   done.stderr.decode(errors="replace").strip()))
+        return done
+
+    # --- windows -----------------------------------------------------------
+
+    def find_windows(self, title, pid):
+        """Ids of the viewable windows of process `pid` titled exactly `title`."""
+        # The title is compared here: xdotool 3.2016 ignores --name next to --pid.
+        done = self.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False)
+        return [window for window in map(int, done.stdout.split()) if self.title(window) == title]
+
+    def title(self, window):
+        done = self.run("xdotool", "getwindowname", str(window), check=False)
+        return done.stdout.decode("utf-8", errors="replace").rstrip("\n") if done.returncode == 0 else None
+
+    def geometry(self, window):
+        """(x, y, width, height, viewable) of a window, x and y on the screen."""
+        out = self.run("xwininfo", "-id", str(window)).stdout.decode()
+        field = lambda name: re.search(r"^\s*%s:\s*(\S+)" % re.escape(name), out, re.M).group(1)
+        return (int(field("Absolute upper-left X")), int(field("Absolute upper-left Y")),
+                int(field("Width")), int(field("Height")), field("Map State") == "IsViewable")
+
+    def property_text(self, window, name):
+        return self.run("xprop", "-id", str(window), name).stdout.decode()
+
+    def focused_window(self):
+        done = self.run("xdotool", "getwindowfocus", "-f", check=False)
+        return int(done.stdout) if done.returncode == 0 and done.stdout.strip() else None
+
+    def focus(self, window):
+        """Gives a window the keyboard focus, as a window manager would."""
+        self.run("xdotool", "windowfocus", "--sync", str(window))
+
+    def close_window(self, window):
+        """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
+        send_delete_window(self.display, window)
+
+    # --- input -------------------------------------------------------------
+
+    def type_text(self, text):
+        """Types text with real key presses; each "\\n" is a press of Return."""
+        for number, line in enumerate(text.split("\n")):
+            if number:
+                self.key("Return")
+            if line:
+                self.run("xdotool", "type", "--delay", str(TYPE_DELAY_MS), "--", line,
+                         timeout=STEP_TIMEOUT + len(line) * 0.1)
+
+    def key(self, *names):
+        """Presses keys by X keysym name, e.g. "Tab", "shift+Tab", "KP_Enter"."""
+        self.run("xdotool", "key", "--delay", str(TYPE_DELAY_MS), *names)
+
+    def click(self, x, y, button=1):
+        """Moves the pointer to a point on the screen and clicks there."""
+        # No --sync: it waits for a motion that never comes when the pointer
+        # is there already. The server handles the move before the click.
+        self.run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+
+    def park_pointer(self):
+        """Moves the pointer off every window, to the screen's corner."""
+        self.run("xdotool", "mousemove", "0", "0")
+
+    # --- clipboard ---------------------------------------------------------
+
+    def clipboard(self, target="UTF8_STRING"):
+        """The CLIPBOARD selection as bytes, or None when nobody holds it."""
+        done = self.run("xclip", "-selection", "clipboard", "-o", "-t", target, check=False)
+        return done.stdout if done.returncode == 0 else None
+
+    def primary(self):
+        """The PRIMARY selection (the text last selected) as bytes, or None."""
+        done = self.run("xclip", "-selection", "primary", "-o", "-t", "UTF8_STRING", check=False)
+        return done.stdout if done.returncode == 0 else None
+
+    def wait_for_clipboard(self, expected, timeout=STEP_TIMEOUT):
+        """Polls the clipboard until it holds `expected`; returns what it held last."""
+        deadline = time.monotonic() + timeout
+        while True:
+            held = self.clipboard()
+            if held == expected or time.monotonic() >= deadline:
+                return held
+            time.sleep(POLL_INTERVAL)
+
+    # --- pictures ----------------------------------------------------------
+
+    def screenshot(self, window, name):
+        """Saves a PNG of a window's contents into the artifacts folder; returns its path."""
+        path = os.path.join(artifacts_dir(), name if name.endswith(".png") else name + ".png")
+        self.run("import", "-window", str(window), path)
+        return path
+
+    def grab(self, window):
+        """The window's pixels as an Image, for checks on what it shows."""
+        return Image.from_ppm(self.run("import", "-window", str(window), "-depth", "8", "ppm:-").stdout)
+
+    def close(self):
+        _stop(self.process)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+
+@dataclass
+class Image:
+    width: int
+    height: int
+    rgb: bytes
+
+    @classmethod
+    def from_ppm(cls, data):
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        if not match or match.group(3) != b"255":
+            raise E2EError("not an 8-bit PPM image")
+        width, height = int(match.group(1)), int(match.group(2))
+        pixels = data[match.end():match.end() + width * height * 3]
+        if len(pixels) != width * height * 3:
+            raise E2EError("truncated PPM image")
+        return cls(width, height, pixels)
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.rgb[offset:offset + 3])
+
+
+def artifacts_dir():
+    """Where screenshots and logs go: $LUMIKO_E2E_ARTIFACTS (CTest sets it in the build tree)."""
+    path = os.environ.get("LUMIKO_E2E_ARTIFACTS") or os.path.join(tempfile.gettempdir(), "lumiko-e2e-artifacts")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+class App:
+    """One running instance of the program and its main window."""
+
+    def __init__(self, server, executable, name):
+        self.server = server
+        self.log_path = os.path.join(artifacts_dir(), name + ".log")
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen([executable], env=server.env, stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=subprocess.STDOUT,
+                                            preexec_fn=_die_with_parent)
+        try:
+            self.window = wait_until("the \"%s\" window" % MAIN_TITLE, self._main_window, START_TIMEOUT)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _main_window(self):
+        if self.process.poll() is not None:
+            raise E2EError("the program exited with code %d before showing its window; output:\n%s"
+                           % (self.process.returncode, self.output()))
+        windows = self.server.find_windows(MAIN_TITLE, self.process.pid)
+        if len(windows) > 1:
+            raise E2EError("more than one \"%s\" window: %s" % (MAIN_TITLE, windows))
+        return windows[0] if windows else None
+
+    def output(self):
+        with open(self.log_path, "rb") as log:
+            return log.read().decode(errors="replace")
+
+    def focus(self):
+        self.server.focus(self.window)
+
+    def geometry(self):
+        return self.server.geometry(self.window)
+
+    def point(self, control):
+        """The screen point at the centre of a control given in client coordinates."""
+        x, y, _, _, _ = self.geometry()
+        cx, cy, width, height = control
+        return x + cx + width // 2, y + cy + height // 2
+
+    def click(self, control):
+        self.server.click(*self.point(control))
+
+    def screenshot(self, name):
+        return self.server.screenshot(self.window, name)
+
+    def grab(self):
+        return self.server.grab(self.window)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=STEP_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        _stop(self.process)
+
+
+# --- Xlib, for what no command-line tool does ----------------------------------
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def _load_xlib():
+    xlib = ctypes.CDLL("libX11.so.6")
+    display, window, atom, keysym = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong
+    signatures = {
+        "XOpenDisplay": (display, [ctypes.c_char_p]),
+        "XCloseDisplay": (ctypes.c_int, [display]),
+        "XSync": (ctypes.c_int, [display, ctypes.c_int]),
+        "XFree": (ctypes.c_int, [ctypes.c_void_p]),
+        "XInternAtom": (atom, [display, ctypes.c_char_p, ctypes.c_int]),
+        "XSendEvent": (ctypes.c_int, [display, window, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]),
+        "XDisplayKeycodes": (ctypes.c_int, [display, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]),
+        "XGetKeyboardMapping": (ctypes.POINTER(keysym), [display, ctypes.c_ubyte, ctypes.c_int,
+                                                        ctypes.POINTER(ctypes.c_int)]),
+        "XChangeKeyboardMapping": (ctypes.c_int, [display, ctypes.c_int, ctypes.c_int, ctypes.POINTER(keysym),
+                                                  ctypes.c_int]),
+    }
+    for name, (result, arguments) in signatures.items():
+        function = getattr(xlib, name)
+        function.restype, function.argtypes = result, arguments
+    return xlib
+
+
+class _Connection:
+    """A short Xlib connection: `with _Connection(":5") as (xlib, display): ...`."""
+
+    def __init__(self, display_name):
+        self.name = display_name
+
+    def __enter__(self):
+        self.xlib = _load_xlib()
+        self.display = self.xlib.XOpenDisplay(self.name.encode())
+        if not self.display:
+            raise E2EError("cannot open display %s" % self.name)
+        return self.xlib, self.display
+
+    def __exit__(self, *exc):
+        self.xlib.XSync(self.display, False)
+        self.xlib.XCloseDisplay(self.display)
+
+
+def send_delete_window(display_name, window):
+    with _Connection(display_name) as (xlib, display):
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", False)
+        event.xclient.format = 32
+        event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", False)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not xlib.XSendEvent(display, window, False, 0, ctypes.byref(event)):
+            raise E2EError("XSendEvent failed")
+
+
+def _keysym(character):
+    code = ord(character)
+    return code if code < 0x100 else 0x1000000 | code
+
+
+def add_letters_to_keyboard(display_name, letters):
+    """Puts letters the keyboard map lacks on unused key codes, a lower and upper case pair a key.
+
+    xdotool types a letter that is on no key by binding it to a spare key
+    code for one press and unbinding it right after; a program that reads
+    the changed map a moment late sees another letter or none. With the
+    letters on the map from the start, they are typed like any other.
+    """
+    pairs = sorted({(letter.lower(), letter.upper()) for letter in letters})
+    with _Connection(display_name) as (xlib, display):
+        low, high, per_code = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        xlib.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+        count = high.value - low.value + 1
+        table = xlib.XGetKeyboardMapping(display, low.value, count, ctypes.byref(per_code))
+        per = per_code.value
+        unused = [low.value + code for code in range(count)
+                  if not any(table[code * per + level] for level in range(per))]
+        xlib.XFree(table)
+        # xdotool still needs the first unused code for anything else.
+        if len(unused) < len(pairs) + 1:
+            raise E2EError("only %d unused key codes for %d letters" % (len(unused), len(pairs)))
+        for code, pair in zip(unused[-len(pairs):], pairs):
+            keysyms = (ctypes.c_ulong * 2)(*map(_keysym, pair))
+            xlib.XChangeKeyboardMapping(display, code, 2, keysyms, 1)

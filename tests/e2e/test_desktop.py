@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Lumiko xD on a real X server, driven with real keys and clicks.
+
+Usage: test_desktop.py PATH_TO_LUMIKO [unittest options...]
+
+One private Xvfb serves the whole run; every test starts its own instance of
+the program and ends it, so no text, focus or clipboard carries over (the
+CLIPBOARD selection belongs to the program and goes away with it; each
+instance starts only once nobody holds it).
+"""
+
+import os
+import sys
+import time
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop  # noqa: E402
+from desktop import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, RESULT_FIELD,  # noqa: E402
+                     STEP_TIMEOUT, WINDOW_SIZE, wait_until)
+
+EXECUTABLE = None
+SERVER = None
+
+
+def setUpModule():
+    global SERVER
+    SERVER = desktop.XServer()
+
+
+def tearDownModule():
+    if SERVER is not None:
+        SERVER.close()
+
+
+class DesktopTest(unittest.TestCase):
+    def start(self, name=None):
+        """Starts a fresh instance of the program with the keyboard focus on its window."""
+        if getattr(self, "app", None) is not None:
+            self.app.stop()
+        SERVER.park_pointer()
+        wait_until("the clipboard to be free", lambda: SERVER.clipboard() is None)
+        label = self.id().rsplit(".", 1)[1] + ("-" + name if name else "")
+        self.app = desktop.App(SERVER, EXECUTABLE, label)
+        self.addCleanup(self.app.stop)
+        self.app.focus()
+        return self.app
+
+    def assertClipboard(self, expected):
+        held = SERVER.wait_for_clipboard(expected)
+        if held != expected:
+            self.fail("clipboard after Kopiuj:\n  expected %r (%d bytes)\n  held     %r (%s)"
+                      % (expected, len(expected), held, "nothing" if held is None else "%d bytes" % len(held)))
+
+    def test_window_has_its_fixed_size_and_fits_the_screen(self):
+        app = self.start()
+        x, y, width, height, viewable = app.geometry()
+        self.assertTrue(viewable)
+        self.assertEqual((width, height), WINDOW_SIZE)
+        self.assertTrue(0 <= x and x + width <= desktop.SCREEN[0] and 0 <= y and y + height <= desktop.SCREEN[1],
+                        "window at %d,%d is not wholly on the screen" % (x, y))
+        hints = SERVER.property_text(app.window, "WM_NORMAL_HINTS")
+        self.assertIn("minimum size: %d by %d" % WINDOW_SIZE, hints, "the window can be shrunk")
+        self.assertIn("maximum size: %d by %d" % WINDOW_SIZE, hints, "the window can be enlarged")
+        image = app.grab()
+        self.assertEqual((image.width, image.height), WINDOW_SIZE)
+
+    def test_copy_by_mouse_puts_utf8_with_lf_line_breaks_on_the_clipboard(self):
+        cases = [
+            ("polish", "Zażółć gęślą jaźń\nsecond line",
+             b"Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85 ja\xc5\xba\xc5\x84\nsecond line"),
+            ("trailing_break", "ab\n", b"ab\n"),
+            ("empty_middle_line", "x\n\ny", b"x\n\ny"),
+        ]
+        for name, typed, expected in cases:
+            with self.subTest(name):
+                app = self.start(name)
+                SERVER.type_text(typed)
+                app.screenshot("typed-" + name)
+                app.click(BUTTON_COPY)
+                self.assertClipboard(expected)
+                self.assertEqual(SERVER.clipboard("text/plain"), expected, "clipboard as text/plain")
+                # The result field shows the same text: select it all and read it back.
+                app.click(RESULT_FIELD)
+                SERVER.key("ctrl+a")
+                self.assertEqual(wait_until("a selection in the result field", SERVER.primary), expected,
+                                 "result field after Kopiuj")
+
+    def test_typing_stops_at_seventy_characters(self):
+        digits = "0123456789" * 7
+        cases = [
+            ("plain", digits + "abcde", digits.encode()),
+            # A line break takes two of the seventy.
+            ("with_line_break", "a" * 34 + "\n" + "b" * 40, b"a" * 34 + b"\n" + b"b" * 34),
+            # A Polish letter is one character, however many bytes it takes.
+            ("polish_letters", "ż" * 75, "ż".encode() * 70),
+        ]
+        for name, typed, expected in cases:
+            with self.subTest(name):
+                app = self.start(name)
+                SERVER.type_text(typed)
+                app.click(BUTTON_COPY)
+                self.assertClipboard(expected)
+
+    def test_kopiuj_is_reachable_and_pressed_from_the_keyboard(self):
+        paths = [
+            ("tab_order_and_enter", ["Tab", "Tab", "Tab", "Tab", "Return"]),
+            ("arrow_from_zamien_and_space", ["Tab", "Tab", "Right", "Tab", "space"]),
+            ("back_tab_and_keypad_enter", ["shift+Tab", "shift+Tab", "KP_Enter"]),
+        ]
+        for name, keys in paths:
+            with self.subTest(name):
+                self.start(name)
+                SERVER.type_text("raz\ndwa")
+                SERVER.key(*keys)
+                self.assertClipboard(b"raz\ndwa")
+
+    def test_closing_the_window_exits_with_code_zero(self):
+        app = self.start()
+        SERVER.type_text("niezapisany\ntekst")
+        SERVER.close_window(app.window)
+        code = app.wait_exit(STEP_TIMEOUT)
+        self.assertIsNotNone(code, "the program still runs %.0f s after WM_DELETE_WINDOW" % STEP_TIMEOUT)
+        self.assertEqual(code, 0, "exit code; output:\n" + app.output())
+
+    def test_about_box_opens_closes_with_enter_and_gives_the_window_back(self):
+        app = self.start()
+        app.click(BUTTON_ABOUT)
+        about = wait_until('the "%s" box' % ABOUT_TITLE, lambda: SERVER.find_windows(ABOUT_TITLE, app.process.pid))
+        self.assertEqual(len(about), 1)
+        about = about[0]
+        self.assertIn("window id # %#x" % app.window, SERVER.property_text(about, "WM_TRANSIENT_FOR"),
+                      "the About box does not belong to the main window")
+        SERVER.focus(about)
+        SERVER.key("Return")
+        wait_until("the About box to go away", lambda: not SERVER.find_windows(ABOUT_TITLE, app.process.pid))
+        self.assertTrue(app.alive(), "the program exited with the About box")
+        self.assertTrue(app.geometry()[4], "the main window is no longer shown")
+        # No window manager hands the keyboard back here, only the program.
+        wait_until("the keyboard focus back on the main window", lambda: SERVER.focused_window() == app.window)
+        # And the window still takes input.
+        app.click(EDITOR)
+        SERVER.type_text("ok")
+        app.click(BUTTON_COPY)
+        self.assertClipboard(b"ok")
+
+
+def main():
+    global EXECUTABLE
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
+        return 2
+    EXECUTABLE = os.path.abspath(sys.argv[1])
+    started = time.monotonic()
+    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
+    result = program.result
+    problems = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
+    print("\nend-to-end: %d tests run, %d failures, %d errors (table rows counted one by one), %.1f s -> %s"
+          % (result.testsRun, len(result.failures), len(result.errors), time.monotonic() - started,
+             "FAILED" if problems or not result.testsRun else "OK"))
+    print("screenshots and program output: %s" % desktop.artifacts_dir())
+    return 1 if problems or not result.testsRun else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
