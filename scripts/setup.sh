@@ -10,6 +10,8 @@ packages=(
     fonts-liberation
     # tests: unit, widget and end to end on a real X server
     googletest libgtest-dev xvfb xdotool xclip x11-utils xauth imagemagick
+    # a real clipboard manager for the hand-off test
+    xfce4-settings dbus-x11
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
     # installing, validating and packaging

@@ -296,11 +296,12 @@ def artifacts_dir():
 class App:
     """One running instance of the program and its main window."""
 
-    def __init__(self, server, executable, name):
+    def __init__(self, server, executable, name, extra_env=None):
         self.server = server
         self.log_path = os.path.join(artifacts_dir(), name + ".log")
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([executable], env=server.env, stdin=subprocess.DEVNULL,
+            self.process = subprocess.Popen([executable], env=dict(server.env, **(extra_env or {})),
+                                            stdin=subprocess.DEVNULL,
                                             stdout=log, stderr=subprocess.STDOUT,
                                             preexec_fn=_die_with_parent)
         try:
@@ -378,6 +379,7 @@ def _load_xlib():
         "XSync": (ctypes.c_int, [display, ctypes.c_int]),
         "XFree": (ctypes.c_int, [ctypes.c_void_p]),
         "XInternAtom": (atom, [display, ctypes.c_char_p, ctypes.c_int]),
+        "XGetSelectionOwner": (window, [display, atom]),
         "XSendEvent": (ctypes.c_int, [display, window, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]),
         "XDisplayKeycodes": (ctypes.c_int, [display, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]),
         "XGetKeyboardMapping": (ctypes.POINTER(keysym), [display, ctypes.c_ubyte, ctypes.c_int,
@@ -420,6 +422,53 @@ def send_delete_window(display_name, window):
         event.xclient.data[1] = 0  # CurrentTime
         if not xlib.XSendEvent(display, window, False, 0, ctypes.byref(event)):
             raise E2EError("XSendEvent failed")
+
+
+def selection_owner(display_name, selection):
+    """The window that owns a selection such as b"CLIPBOARD_MANAGER", or 0 for none."""
+    with _Connection(display_name) as (xlib, display):
+        return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, selection, False))
+
+
+class ClipboardManager:
+    """A desktop's clipboard manager on the display: Xfce's xfsettingsd on its own session bus.
+
+    When a program that holds the clipboard exits, the manager takes a copy
+    of the text first (the CLIPBOARD_MANAGER / SAVE_TARGETS hand-off), so it
+    stays pasteable.
+    """
+
+    TOOLS = ("dbus-launch", "xfsettingsd")
+
+    def __init__(self, server):
+        missing = [tool for tool in self.TOOLS if shutil.which(tool) is None]
+        if missing:
+            raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
+        self.server = server
+        self.bus_pid = None
+        self.process = None
+        try:
+            launched = server.run("dbus-launch", "--sh-syntax").stdout.decode()
+            values = dict(re.findall(r"^(\w+)='?([^';\n]*)'?;", launched, re.M))
+            self.bus_pid = int(values["DBUS_SESSION_BUS_PID"])
+            env = dict(server.env, DBUS_SESSION_BUS_ADDRESS=values["DBUS_SESSION_BUS_ADDRESS"])
+            with open(os.path.join(artifacts_dir(), "xfsettingsd.log"), "wb") as log:
+                self.process = subprocess.Popen(["xfsettingsd", "--disable-wm-check"], env=env,
+                                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                                preexec_fn=_die_with_parent)
+            wait_until("a clipboard manager on the display",
+                       lambda: selection_owner(server.display, b"CLIPBOARD_MANAGER"), START_TIMEOUT)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        _stop(self.process)
+        if self.bus_pid:
+            try:
+                os.kill(self.bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
 
 
 def _keysym(character):

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""End-to-end test: text copied with "Kopiuj" stays pasteable after the window is closed.
+
+Usage: test_clipboard_handoff.py PATH_TO_LUMIKO [unittest options...]
+
+On X11 the clipboard's text lives in the program that copied it. A desktop's
+clipboard manager asks for a copy when that program exits; this test runs a
+real one (Xfce's xfsettingsd) and closes the window as a window manager
+would, then pastes with xclip. Without a manager the text goes with the
+program, which is the bare desktop's usual behaviour; that is checked too,
+so the test shows that the hand-off, not luck, keeps the text.
+"""
+
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop  # noqa: E402
+from desktop import BUTTON_COPY, STEP_TIMEOUT, wait_until  # noqa: E402
+
+EXECUTABLE = None
+STATUS = "Q: gdzie jestem?\nA: w schowku :D"
+COPIED = STATUS.encode()
+
+
+class ClipboardHandOffTest(unittest.TestCase):
+    def setUp(self):
+        self.server = desktop.XServer()
+        self.addCleanup(self.server.close)
+
+    def copy_and_close(self, name):
+        app = desktop.App(self.server, EXECUTABLE, name)
+        self.addCleanup(app.stop)
+        app.focus()
+        self.server.type_text(STATUS)
+        app.click(BUTTON_COPY)
+        self.assertEqual(self.server.wait_for_clipboard(COPIED), COPIED)
+        self.server.close_window(app.window)
+        code = app.wait_exit(STEP_TIMEOUT + 5)
+        self.assertEqual(code, 0, "exit code after WM_DELETE_WINDOW; output:\n" + app.output())
+
+    def test_clipboard_manager_keeps_the_text_after_exit(self):
+        manager = desktop.ClipboardManager(self.server)
+        self.addCleanup(manager.close)
+        self.copy_and_close("handoff-with-manager")
+        self.assertEqual(self.server.clipboard(), COPIED, "clipboard after the program exited")
+        self.assertEqual(self.server.clipboard("text/plain"), COPIED)
+
+    def test_without_a_manager_the_text_goes_with_the_program(self):
+        self.copy_and_close("handoff-without-manager")
+        wait_until("the clipboard to be empty", lambda: self.server.clipboard() is None)
+
+
+def main():
+    global EXECUTABLE
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
+        return 2
+    EXECUTABLE = os.path.abspath(sys.argv[1])
+    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
+    result = program.result
+    problems = len(result.failures) + len(result.errors)
+    print("\nclipboard hand-off end-to-end: %d run, %d failures, %d errors -> %s"
+          % (result.testsRun, len(result.failures), len(result.errors),
+             "FAILED" if problems or not result.testsRun else "OK"))
+    return 1 if problems or not result.testsRun else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the friends-list preview, on a real X server, at normal and double density.
+
+Usage: test_preview.py PATH_TO_LUMIKO [unittest options...]
+
+What the preview shows is read from the screen: the rows of the list that
+hold dark text, grouped into the name and the status lines beneath it.
+"""
+
+import os
+import sys
+import time
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop  # noqa: E402
+from desktop import PREVIEW_LIST, WINDOW_SIZE, wait_until  # noqa: E402
+
+EXECUTABLE = None
+SERVER = None
+
+# One refresh tick is 200 ms; allow for a busy machine.
+TICK_TIMEOUT = 1.0
+
+
+def setUpModule():
+    global SERVER
+    SERVER = desktop.XServer()
+
+
+def tearDownModule():
+    if SERVER is not None:
+        SERVER.close()
+
+
+def text_bands(image, scale):
+    """Starting rows (in the list, device pixels) of the runs of rows holding dark text right of the icon."""
+    left, top, width, height = (value * scale for value in PREVIEW_LIST)
+    bands, previous = [], False
+    for y in range(top, top + height):
+        dark = any(sum(image.pixel(x, y)) < 300 for x in range(left + 20 * scale, left + width - 4 * scale))
+        if dark and not previous:
+            bands.append(y - top)
+        previous = dark
+    return bands
+
+
+def has_sun(image, scale):
+    """Whether the icon's place at the list's top-left corner shows a warm yellow."""
+    left, top, _, _ = (value * scale for value in PREVIEW_LIST)
+    return any(r > 200 and g > 150 and b < 100
+               for y in range(top, top + 24 * scale) for x in range(left, left + 20 * scale)
+               for r, g, b in [image.pixel(x, y)])
+
+
+class PreviewTest(unittest.TestCase):
+    def start(self, name, scale):
+        SERVER.park_pointer()
+        extra = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
+        app = desktop.App(SERVER, EXECUTABLE, name, extra)
+        self.addCleanup(app.stop)
+        app.focus()
+        return app
+
+    def test_preview_follows_typing_at_normal_and_double_density(self):
+        for scale in (1, 2):
+            with self.subTest(scale=scale):
+                app = self.start("preview-x%d" % scale, scale)
+                x, y, width, height, _ = app.geometry()
+                self.assertEqual((width, height), (WINDOW_SIZE[0] * scale, WINDOW_SIZE[1] * scale))
+
+                # At start: the icon and the name, nothing beneath.
+                image = wait_until("the preview drawn", lambda: (lambda i: i if has_sun(i, scale) else None)(app.grab()))
+                self.assertEqual(len(text_bands(image, scale)), 1, "only the name at start")
+
+                SERVER.type_text("ab\ncd")
+                typed = time.monotonic()
+                bands = wait_until("the two lines in the preview",
+                                   lambda: (lambda b: b if len(b) == 3 else None)(text_bands(app.grab(), scale)),
+                                   TICK_TIMEOUT)
+                self.assertLess(time.monotonic() - typed, TICK_TIMEOUT)
+                name, first, second = bands
+                self.assertEqual(second - first, 14 * scale, "status lines are 14 pixels apart")
+                self.assertGreaterEqual(first, 20 * scale, "the first line starts at T + 20")
+                self.assertLess(first, 34 * scale)
+                self.assertGreaterEqual(name, 4 * scale)
+                app.screenshot("window-with-status" if scale == 1 else "window-with-status-x%d" % scale)
+                app.stop()
+
+    def test_a_real_status_fills_the_preview_line_by_line(self):
+        # Also the picture the README shows (scripts/refresh-screenshot.sh).
+        app = self.start("readme", 1)
+        SERVER.type_text("Autor: Trombek\n\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D")
+        bands = wait_until("four status lines in the preview",
+                           lambda: (lambda b: b if len(b) >= 4 else None)(text_bands(app.grab(), 1)), TICK_TIMEOUT)
+        # The name, then lines 0, 2 and 3 (line 1 is empty).
+        self.assertEqual(len(bands), 4)
+        self.assertEqual(bands[3] - bands[2], 14)
+        self.assertEqual(bands[2] - bands[1], 28)
+        app.screenshot("readme-window")
+
+
+def main():
+    global EXECUTABLE
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
+        return 2
+    EXECUTABLE = os.path.abspath(sys.argv[1])
+    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
+    result = program.result
+    problems = len(result.failures) + len(result.errors)
+    print("\npreview end-to-end: %d run, %d failures, %d errors -> %s"
+          % (result.testsRun, len(result.failures), len(result.errors),
+             "FAILED" if problems or not result.testsRun else "OK"))
+    return 1 if problems or not result.testsRun else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
