@@ -21,8 +21,10 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 from dataclasses import dataclass
 
 MAIN_TITLE = "Lumiko xD"
@@ -51,6 +53,32 @@ POLL_INTERVAL = 0.03
 TYPE_DELAY_MS = 12
 
 TOOLS = ("Xvfb", "xdotool", "xclip", "xwininfo", "xprop", "import")
+
+
+# The program under test, set by run_tests() from the command line.
+EXECUTABLE = None
+
+
+def run_tests(label):
+    """Runs the calling script's unittest tests against the program named on its command line.
+
+    Usage of such a script: SCRIPT PATH_TO_LUMIKO [unittest options...].
+    Returns the process exit code: 0 only when tests ran and all passed.
+    """
+    global EXECUTABLE
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
+        return 2
+    EXECUTABLE = os.path.abspath(sys.argv[1])
+    started = time.monotonic()
+    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
+    result = program.result
+    problems = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
+    print("\n%s: %d tests run, %d failures, %d errors, %.1f s -> %s"
+          % (label, result.testsRun, len(result.failures), len(result.errors), time.monotonic() - started,
+             "FAILED" if problems or not result.testsRun else "OK"))
+    print("screenshots and program output: %s" % artifacts_dir())
+    return 1 if problems or not result.testsRun else 0
 
 
 class E2EError(AssertionError):

@@ -21,7 +21,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from desktop import BUTTON_COPY, STEP_TIMEOUT, wait_until  # noqa: E402
 
-EXECUTABLE = None
 STATUS = "Q: gdzie jestem?\nA: w schowku :D"
 COPIED = STATUS.encode()
 
@@ -32,7 +31,7 @@ class ClipboardHandOffTest(unittest.TestCase):
         self.addCleanup(self.server.close)
 
     def copy_and_close(self, name):
-        app = desktop.App(self.server, EXECUTABLE, name)
+        app = desktop.App(self.server, desktop.EXECUTABLE, name)
         self.addCleanup(app.stop)
         app.focus()
         self.server.type_text(STATUS)
@@ -54,20 +53,5 @@ class ClipboardHandOffTest(unittest.TestCase):
         wait_until("the clipboard to be empty", lambda: self.server.clipboard() is None)
 
 
-def main():
-    global EXECUTABLE
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
-        return 2
-    EXECUTABLE = os.path.abspath(sys.argv[1])
-    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
-    result = program.result
-    problems = len(result.failures) + len(result.errors)
-    print("\nclipboard hand-off end-to-end: %d run, %d failures, %d errors -> %s"
-          % (result.testsRun, len(result.failures), len(result.errors),
-             "FAILED" if problems or not result.testsRun else "OK"))
-    return 1 if problems or not result.testsRun else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(desktop.run_tests("clipboard hand-off end-to-end"))

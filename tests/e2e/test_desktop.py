@@ -11,7 +11,6 @@ instance starts only once nobody holds it).
 
 import os
 import sys
-import time
 import unittest
 
 sys.dont_write_bytecode = True  # keep the source folder clean
@@ -21,7 +20,6 @@ import desktop  # noqa: E402
 from desktop import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, RESULT_FIELD,  # noqa: E402
                      STEP_TIMEOUT, WINDOW_SIZE, wait_until)
 
-EXECUTABLE = None
 SERVER = None
 
 
@@ -43,7 +41,7 @@ class DesktopTest(unittest.TestCase):
         SERVER.park_pointer()
         wait_until("the clipboard to be free", lambda: SERVER.clipboard() is None)
         label = self.id().rsplit(".", 1)[1] + ("-" + name if name else "")
-        self.app = desktop.App(SERVER, EXECUTABLE, label)
+        self.app = desktop.App(SERVER, desktop.EXECUTABLE, label)
         self.addCleanup(self.app.stop)
         self.app.focus()
         return self.app
@@ -147,22 +145,5 @@ class DesktopTest(unittest.TestCase):
         self.assertClipboard(b"ok")
 
 
-def main():
-    global EXECUTABLE
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
-        return 2
-    EXECUTABLE = os.path.abspath(sys.argv[1])
-    started = time.monotonic()
-    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
-    result = program.result
-    problems = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
-    print("\nend-to-end: %d tests run, %d failures, %d errors (table rows counted one by one), %.1f s -> %s"
-          % (result.testsRun, len(result.failures), len(result.errors), time.monotonic() - started,
-             "FAILED" if problems or not result.testsRun else "OK"))
-    print("screenshots and program output: %s" % desktop.artifacts_dir())
-    return 1 if problems or not result.testsRun else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(desktop.run_tests("end-to-end"))

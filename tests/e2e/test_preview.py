@@ -18,7 +18,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from desktop import PREVIEW_LIST, WINDOW_SIZE, wait_until  # noqa: E402
 
-EXECUTABLE = None
 SERVER = None
 
 # One refresh tick is 200 ms; allow for a busy machine.
@@ -59,7 +58,7 @@ class PreviewTest(unittest.TestCase):
     def start(self, name, scale):
         SERVER.park_pointer()
         extra = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
-        app = desktop.App(SERVER, EXECUTABLE, name, extra)
+        app = desktop.App(SERVER, desktop.EXECUTABLE, name, extra)
         self.addCleanup(app.stop)
         app.focus()
         return app
@@ -102,20 +101,5 @@ class PreviewTest(unittest.TestCase):
         app.screenshot("readme-window")
 
 
-def main():
-    global EXECUTABLE
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
-        return 2
-    EXECUTABLE = os.path.abspath(sys.argv[1])
-    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
-    result = program.result
-    problems = len(result.failures) + len(result.errors)
-    print("\npreview end-to-end: %d run, %d failures, %d errors -> %s"
-          % (result.testsRun, len(result.failures), len(result.errors),
-             "FAILED" if problems or not result.testsRun else "OK"))
-    return 1 if problems or not result.testsRun else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(desktop.run_tests("preview end-to-end"))

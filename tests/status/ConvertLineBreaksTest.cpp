@@ -1,4 +1,5 @@
 #include "ConvertLineBreaks.h"
+#include "NaiveConvertLineBreaks.h"
 
 #include <gtest/gtest.h>
 
@@ -53,21 +54,6 @@ TEST(ConvertLineBreaks, SeventyCharactersWithThreeBreaksGiveSixtySeven)
     EXPECT_EQ(converted, line + "\n" + line + "\n" + line + "\n" + line);
 }
 
-// The obvious character-by-character reading of the rule.
-std::string naiveConvert(const std::string &text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 TEST(ConvertLineBreaks, AgreesWithNaiveReadingOnRandomText)
 {
     std::mt19937 random(20261216);
@@ -76,7 +62,7 @@ TEST(ConvertLineBreaks, AgreesWithNaiveReadingOnRandomText)
         std::string text(random() % 200, ' ');
         for (char &c : text)
             c = alphabet[random() % sizeof alphabet];
-        ASSERT_EQ(ConvertLineBreaks(text), naiveConvert(text)) << "round " << round;
+        ASSERT_EQ(ConvertLineBreaks(text), NaiveConvertLineBreaks(text)) << "round " << round;
     }
 }
 
