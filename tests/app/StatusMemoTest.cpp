@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTest>
@@ -160,6 +161,17 @@ private slots:
         commit.setCommitString("żółw");
         QApplication::sendEvent(memo.get(), &commit);
         QCOMPARE(memo->statusText(), QString(68, u'x') + "żó");
+    }
+
+    void scrollBarIsShownAlwaysAndEnabledOnlyWhenNeeded()
+    {
+        QVERIFY(memo->verticalScrollBar()->isVisible());
+        QVERIFY(!memo->verticalScrollBar()->isEnabled());
+        paste(QString("x\n").repeated(20));
+        QTRY_VERIFY(memo->verticalScrollBar()->isEnabled());
+        memo->clear();
+        QTRY_VERIFY(!memo->verticalScrollBar()->isEnabled());
+        QVERIFY(memo->verticalScrollBar()->isVisible());
     }
 
     void longLinesWrapAtTheEditorsWidth()
