@@ -7,7 +7,7 @@
 #include "StatusCommands.h"
 #include "TextClipboard.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -18,6 +18,13 @@ namespace {
 // Lines of the About box, separated by carriage returns.
 constexpr int PreviewItemHeight = 150;
 
+// MS Sans Serif is a Windows font; elsewhere use a sans of like metrics.
+void substituteWindowFont()
+{
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+}
+
 const QString AboutText = QStringLiteral("Autor: Trombek\r\rQ: Dlaczego to napisałem?\rA: A tak z nudów :D");
 
 } // namespace
@@ -27,9 +34,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     , Timer1(new QTimer(this))
     , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
 {
-    // MS Sans Serif is a Windows font; elsewhere use a sans of like metrics.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+    substituteWindowFont();
     setupUi(this);
     Label1->adjustSize();   // fitted to its text in whatever font the system gives
     // A small tool-like frame with only a close button, on an ordinary
@@ -58,6 +63,12 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::UseWindowFontEverywhere()
+{
+    substituteWindowFont();
+    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+}
 
 void TForm1::showEvent(QShowEvent *event)
 {

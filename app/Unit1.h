@@ -24,6 +24,10 @@ public:
     explicit TForm1(QWidget *parent = nullptr, std::shared_ptr<TextClipboard> clipboard = {});
     ~TForm1() override;
 
+    // Makes the window's font the application's. Called before the window
+    // is built, it spares laying the controls out in another font first.
+    static void UseWindowFontEverywhere();
+
     QTimer *Timer1;
 
     void Button1Click(QObject *Sender);

@@ -18,9 +18,14 @@ constexpr int LinePitch = 14;
 
 void drawTextCell(QPainter &canvas, QPoint topLeft, const QString &text)
 {
+    // In opaque mode the painter fills the text's cell with the background
+    // itself, from the same shaping that places the glyphs: the text is
+    // shaped once instead of twice.
     const QFontMetrics metrics(canvas.font());
-    canvas.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())), canvas.brush());
+    canvas.setBackgroundMode(Qt::OpaqueMode);
+    canvas.setBackground(canvas.brush());
     canvas.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
+    canvas.setBackgroundMode(Qt::TransparentMode);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST(ConvertLineBreaks, AgreesWithNaiveReadingOnRandomText)
     std::mt19937 random(20261216);
     const char alphabet[] = {'\r', '\n', 'a', ' ', '\0', '\xc5', '\x82'};
     for (int round = 0; round < 5000; ++round) {
-        std::string text(random() % 200, ' ');
+        std::string text(random() % (round % 10 == 0 ? 3000 : 200), ' ');
         for (char &c : text)
             c = alphabet[random() % sizeof alphabet];
         ASSERT_EQ(ConvertLineBreaks(text), NaiveConvertLineBreaks(text)) << "round " << round;
