@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds Lumiko xD and its benchmarks in Release (build-bench/), runs every
+# benchmark and prints the table of figures, targets and verdicts. The raw
+# figures and the table stay in build-bench/bench-results/.
+#
+# The window benchmarks run on a private Xvfb started here on a free display,
+# inside a private D-Bus session when dbus-run-session is there (a desktop
+# always has a session bus, and Qt asks it about accessibility at start-up).
+# Knobs (environment): LUMIKO_BENCH_ROUNDS start-up runs of each program
+# (default 15, at least 7), LUMIKO_BENCH_IDLE_ROUNDS rounds of 10 s idle per
+# state (default 2), LUMIKO_BENCH_SOAK_TICKS refreshes in the soak (default
+# 100000), LUMIKO_BENCH_SESSION_BUS=0 to run without a session bus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rounds=${LUMIKO_BENCH_ROUNDS:-15}
+idle_rounds=${LUMIKO_BENCH_IDLE_ROUNDS:-2}
+idle_seconds=10
+soak_ticks=${LUMIKO_BENCH_SOAK_TICKS:-100000}
+soak_warm=$((soak_ticks / 10))
+build=build-bench
+results=$build/bench-results
+
+for tool in cmake ninja Xvfb python3 pkg-config; do
+    command -v "$tool" >/dev/null || {
+        echo "bench/run.sh: $tool is missing; bench/README.md lists the packages" >&2
+        exit 1
+    }
+done
+bus=()
+if [ "${LUMIKO_BENCH_SESSION_BUS:-1}" != 0 ] && command -v dbus-run-session >/dev/null; then
+    bus=(dbus-run-session --)
+fi
+
+echo "== building ($build, Release)" >&2
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIKO_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target lumiko lumiko_empty_window lumiko_label_window lumiko_timer_window \
+    lumiko_window_probe lumiko_refresh_bench lumiko_convert_bench
+rm -rf "$results"
+mkdir -p "$results"
+# Other work on the machine shows in every wall-clock figure: note how busy it was.
+cut -d' ' -f1-3 /proc/loadavg >"$results/load-before"
+echo "${bus[*]:-no session bus}" >"$results/session-bus"
+
+probe=$build/bench/lumiko_window_probe
+lumiko="lumiko=$build/lumiko"
+empty="empty=$build/bench/lumiko_empty_window"
+label="label=$build/bench/lumiko_label_window"
+timer="timer=$build/bench/lumiko_timer_window"
+
+# A private X server, its display number chosen by Xvfb itself.
+runtime=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$runtime/display" 2>"$results/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    grep -q . "$runtime/display" 2>/dev/null && break
+    sleep 0.05
+done
+grep -q . "$runtime/display" || { echo "bench/run.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$runtime/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$runtime"
+chmod 700 "$runtime"
+log=$results/programs.log
+
+echo "== start-up, close and peak memory: $rounds runs of each, alternated" >&2
+"${bus[@]}" "$probe" startup "$rounds" 1 "$lumiko" "$empty" "$label" >"$results/startup.tsv" 2>>"$log"
+
+echo "== idle: $idle_rounds x ${idle_seconds} s focused, $idle_rounds x ${idle_seconds} s in the background" >&2
+for _ in $(seq "$idle_rounds"); do
+    "${bus[@]}" "$probe" idle "$idle_seconds" 1 "$xvfb_pid" lumiko "$lumiko" "$empty" "$timer" \
+        >>"$results/idle-focused.tsv" 2>>"$log"
+    "${bus[@]}" "$probe" idle "$idle_seconds" 1 "$xvfb_pid" - "$lumiko" "$empty" "$timer" \
+        >>"$results/idle-background.tsv" 2>>"$log"
+done
+
+echo "== one refresh tick" >&2
+"${bus[@]}" "$build/bench/lumiko_refresh_bench" ticks 2000 >"$results/ticks.tsv" 2>>"$log"
+
+echo "== soak: $soak_ticks refresh ticks" >&2
+"${bus[@]}" "$build/bench/lumiko_refresh_bench" soak "$soak_ticks" "$soak_warm" >"$results/soak.tsv" 2>>"$log"
+
+echo "== ConvertLineBreaks against memcpy" >&2
+# Repetitions of both in random order, so that memcpy and the conversion
+# see the same moments of a busy machine.
+"$build/bench/lumiko_convert_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1 \
+    --benchmark_out="$results/convert.json" --benchmark_out_format=json >/dev/null 2>>"$log"
+
+cut -d' ' -f1-3 /proc/loadavg >"$results/load-after"
+python3 bench/report.py "$results" | tee "$results/table.md"
