@@ -16,6 +16,8 @@ packages=(
     clang libclang-rt-14-dev
     # installing, validating and packaging
     desktop-file-utils appstream dpkg-dev lintian file
+    # benchmarks (bench/run.sh)
+    libbenchmark-dev libxcb1-dev libxcb-damage0-dev pkgconf dbus-daemon
 )
 
 missing=()
