@@ -15,7 +15,6 @@
 
 namespace {
 
-// Lines of the About box, separated by carriage returns.
 constexpr int PreviewItemHeight = 150;
 
 // MS Sans Serif is a Windows font; elsewhere use a sans of like metrics.
@@ -25,6 +24,7 @@ void substituteWindowFont()
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
 }
 
+// Lines of the About box, separated by carriage returns.
 const QString AboutText = QStringLiteral("Autor: Trombek\r\rQ: Dlaczego to napisałem?\rA: A tak z nudów :D");
 
 } // namespace
