@@ -9,7 +9,6 @@ hold dark text, grouped into the name and the status lines beneath it.
 
 import os
 import sys
-import time
 import unittest
 
 sys.dont_write_bytecode = True  # keep the source folder clean
@@ -20,8 +19,9 @@ from desktop import PREVIEW_LIST, WINDOW_SIZE, wait_until  # noqa: E402
 
 SERVER = None
 
-# One refresh tick is 200 ms; allow for a busy machine.
-TICK_TIMEOUT = 1.0
+# One refresh tick is 200 ms; the widget tests hold it to one tick. Here,
+# with screen grabs on a machine that may be busy, allow a few seconds.
+TICK_TIMEOUT = 3.0
 
 
 def setUpModule():
@@ -75,11 +75,9 @@ class PreviewTest(unittest.TestCase):
                 self.assertEqual(len(text_bands(image, scale)), 1, "only the name at start")
 
                 SERVER.type_text("ab\ncd")
-                typed = time.monotonic()
                 bands = wait_until("the two lines in the preview",
                                    lambda: (lambda b: b if len(b) == 3 else None)(text_bands(app.grab(), scale)),
                                    TICK_TIMEOUT)
-                self.assertLess(time.monotonic() - typed, TICK_TIMEOUT)
                 name, first, second = bands
                 self.assertEqual(second - first, 14 * scale, "status lines are 14 pixels apart")
                 self.assertGreaterEqual(first, 20 * scale, "the first line starts at T + 20")
