@@ -83,7 +83,9 @@ private slots:
         const QColor base = list->palette().color(QPalette::Base);
         const QPoint clear = itemTopLeft() + QPoint(10, 120);   // below the icon and any text
 
-        waitForTicks(1);   // select right after a tick, so the next one is a full interval away
+        // Hold the ticks while the selection is made and drawn, so that a busy
+        // machine cannot clear it before it is seen.
+        form->Timer1->stop();
         if (byKeyboard) {
             list->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(list, "p");
@@ -91,8 +93,9 @@ private slots:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         }
         QVERIFY(list->item(0)->isSelected());
-        QTRY_COMPARE_WITH_TIMEOUT(onScreen().pixelColor(clear), highlight, 150);
+        QTRY_COMPARE(onScreen().pixelColor(clear), highlight);
 
+        form->Timer1->start();
         waitForTicks(1);
         QVERIFY(!list->item(0)->isSelected());
         QCOMPARE(onScreen().pixelColor(clear), base);
