@@ -57,11 +57,14 @@ private slots:
         waitForTicks(1);
         QCOMPARE(inkInLine(onScreen(), 0), 0);
 
+        form->Timer1->stop();   // no tick can come between the typing and the look
         QTest::keyClicks(form->Memo1, "ab");
         QTest::keyClick(form->Memo1, Qt::Key_Return);
         QTest::keyClicks(form->Memo1, "cd");
+        QTest::qWait(50);
         QCOMPARE(inkInLine(onScreen(), 0), 0);   // typing alone does not touch the preview
 
+        form->Timer1->start();
         waitForTicks(1);
         const QImage image = onScreen();
         QVERIFY(inkInLine(image, 0) > 0);
