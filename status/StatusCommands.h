@@ -21,6 +21,3 @@ void ReplaceCommand(const QString &statusText, QLineEdit &result);
 // clipboard. Throws CommandError("Cannot open clipboard") if the clipboard
 // does not take it; the result field keeps the converted text.
 void CopyCommand(const QString &statusText, QLineEdit &result, TextClipboard &clipboard);
-
-// The status text with its CR LF pairs turned into LF.
-QString ConvertedStatusText(const QString &statusText);
