@@ -1,31 +1,25 @@
 #include "ErrorBox.h"
 
+#include "ErrorMessage.h"
+#include "Utf16.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 
-QString ApplicationTitle(const QString &executablePath)
+namespace {
+
+std::u16string lowerCase(std::u16string_view text)
 {
-    QString name = QFileInfo(executablePath).fileName();
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
-    return name;
+    return FromUtf16(text).toLower().toStdU16String();
 }
 
-QString MessageWithFullStop(const QString &message)
-{
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
-}
+} // namespace
 
 void ShowErrorBox(QWidget *parent, const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
-                    MessageWithFullStop(message), QMessageBox::Ok, parent);
+    const QString title = FromUtf16(ApplicationTitle(Utf16View(QCoreApplication::applicationFilePath()), lowerCase));
+    QMessageBox box(QMessageBox::Critical, title, FromUtf16(MessageWithFullStop(Utf16View(message))), QMessageBox::Ok,
+                    parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

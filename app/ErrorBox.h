@@ -6,17 +6,9 @@
 
 class QWidget;
 
-// The title the program shows on its error boxes: the executable's file name
-// without its folder, cut at its first full stop, every character after the
-// first in lower case ("STATUS.OLD.EXE" gives "Status").
-QString ApplicationTitle(const QString &executablePath);
-
-// The message as the error box shows it: a full stop is added when the text
-// is not empty and its last character sorts after the full stop.
-QString MessageWithFullStop(const QString &message);
-
 // The program's one place for errors that reach the top of a command: a
-// modal box with the error icon, one OK button and the application's title.
+// modal box with the error icon, one OK button and the application's title,
+// the message with its full stop.
 void ShowErrorBox(QWidget *parent, const QString &message);
 
 // Runs a command; an exception it lets through is shown in the error box and

@@ -1,6 +1,7 @@
 #include "StatusMemo.h"
 
 #include "StatusLength.h"
+#include "Utf16.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -8,15 +9,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
-
-namespace {
-
-std::u16string_view utf16(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-} // namespace
 
 StatusMemo::StatusMemo(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -41,14 +33,14 @@ QString StatusMemo::statusText() const
 
 int StatusMemo::room() const
 {
-    const int used = StatusLength(utf16(document()->toRawText()));
-    const int selected = StatusLength(utf16(textCursor().selectedText()));
+    const int used = StatusLength(Utf16View(document()->toRawText()));
+    const int selected = StatusLength(Utf16View(textCursor().selectedText()));
     return StatusMaxLength - (used - selected);
 }
 
 QString StatusMemo::fitted(const QString &incoming) const
 {
-    return QString::fromStdU16String(FitStatusInsert(utf16(incoming), room()));
+    return FromUtf16(FitStatusInsert(Utf16View(incoming), room()));
 }
 
 void StatusMemo::keyPressEvent(QKeyEvent *event)

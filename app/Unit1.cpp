@@ -1,11 +1,15 @@
 #include "Unit1.h"
 
+#include "AboutText.h"
 #include "ErrorBox.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
 #include "OwnerDrawDelegate.h"
+#include "PreviewGeometry.h"
 #include "StatusCommands.h"
 #include "TextClipboard.h"
+#include "Utf16.h"
+#include "ui_Unit1.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,8 +19,6 @@
 
 namespace {
 
-constexpr int PreviewItemHeight = 150;
-
 // MS Sans Serif is a Windows font; elsewhere use a sans of like metrics.
 void substituteWindowFont()
 {
@@ -24,18 +26,24 @@ void substituteWindowFont()
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
 }
 
-// Lines of the About box, separated by carriage returns.
-const QString AboutText = QStringLiteral("Autor: Trombek\r\rQ: Dlaczego to napisałem?\rA: A tak z nudów :D");
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     : QWidget(parent)
-    , Timer1(new QTimer(this))
+    , ui(std::make_unique<Ui::TForm1>())
     , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
 {
     substituteWindowFont();
-    setupUi(this);
+    ui->setupUi(this);
+    Memo1 = ui->Memo1;
+    Edit1 = ui->Edit1;
+    Button1 = ui->Button1;
+    ListboxFriends = ui->ListboxFriends;
+    Label1 = ui->Label1;
+    Image1 = ui->Image1;
+    Timer1 = new QTimer(this);
+    Button2 = ui->Button2;
+    Button3 = ui->Button3;
     Label1->adjustSize();   // fitted to its text in whatever font the system gives
     // A small tool-like frame with only a close button, on an ordinary
     // window so that it keeps its taskbar entry.
@@ -46,7 +54,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     const std::unique_ptr<QListWidgetItem> designed(ListboxFriends->takeItem(0));
     ListboxFriends->addItem(new FriendEntryItem(*designed, [this] { return EditorLines(*Memo1); }));
     ListboxFriends->setItemDelegate(new OwnerDrawDelegate(
-        PreviewItemHeight,
+        PreviewGeometry::ItemHeight,
         [this](QPainter &canvas, int index, const QRect &rect, QStyle::State state) {
             ListboxFriendsDrawItem(canvas, index, rect, state);
         },
@@ -106,9 +114,10 @@ void TForm1::Timer1Timer(QObject *)
 
 void TForm1::Button3Click(QObject *)
 {
-    QString text = AboutText;
+    // Qt's label breaks lines at LF only.
+    QString text = FromUtf16(AboutText);
     text.replace(u'\r', u'\n');
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("O programie..."), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, FromUtf16(AboutTitle), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     // Not every window manager hands the focus back when a modal box goes.

@@ -19,9 +19,13 @@
 // does between two timer ticks.
 
 #include "FriendEntry.h"
+#include "StatusMemo.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>

@@ -1,5 +1,7 @@
 #include "FriendEntry.h"
 
+#include "PreviewGeometry.h"
+
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QPainter>
@@ -11,10 +13,7 @@
 
 namespace {
 
-constexpr QPoint IconOffset{2, 2};
-constexpr QPoint NameOffset{20, 4};
-constexpr QPoint FirstLineOffset{20, 20};
-constexpr int LinePitch = 14;
+constexpr QPoint point(PreviewGeometry::Offset offset) { return {offset.x, offset.y}; }
 
 void drawTextCell(QPainter &canvas, QPoint topLeft, const QString &text)
 {
@@ -35,20 +34,17 @@ void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, c
 {
     const QPoint origin = rect.topLeft();
     canvas.fillRect(rect, canvas.brush());
-    canvas.drawPixmap(origin + IconOffset, icon);
+    canvas.drawPixmap(origin + point(PreviewGeometry::Icon), icon);
 
     const QFont regular = canvas.font();
     QFont bold = regular;
     bold.setBold(true);
     canvas.setFont(bold);
-    drawTextCell(canvas, origin + NameOffset, name);
+    drawTextCell(canvas, origin + point(PreviewGeometry::Name), name);
     canvas.setFont(regular);
 
-    QPoint lineAt = origin + FirstLineOffset;
-    for (const QString &line : statusLines) {
-        drawTextCell(canvas, lineAt, line);
-        lineAt.ry() += LinePitch;
-    }
+    for (int k = 0; k < statusLines.size(); ++k)
+        drawTextCell(canvas, origin + point(PreviewGeometry::Line(k)), statusLines[k]);
 }
 
 QPixmap TransparentIcon(const QPixmap &icon)

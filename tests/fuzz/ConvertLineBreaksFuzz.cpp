@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    // Two bytes a UTF-16 code unit; an odd last byte is left out.
+    std::u16string text(size / 2, u'\0');
+    std::memcpy(text.data(), data, text.size() * 2);
     if (ConvertLineBreaks(text) != NaiveConvertLineBreaks(text))
         std::abort();
     return 0;

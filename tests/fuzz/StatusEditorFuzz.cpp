@@ -6,9 +6,13 @@
 #include "StatusCommands.h"
 #include "StatusLength.h"
 #include "TextClipboard.h"
+#include "StatusMemo.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>

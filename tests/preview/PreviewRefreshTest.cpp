@@ -1,6 +1,10 @@
+#include "StatusMemo.h"
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>

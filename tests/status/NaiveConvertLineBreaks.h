@@ -5,12 +5,12 @@
 
 // The obvious character-by-character reading of the line-break rule, for
 // checking the real conversion against.
-inline std::string NaiveConvertLineBreaks(std::string_view text)
+inline std::u16string NaiveConvertLineBreaks(std::u16string_view text)
 {
-    std::string out;
+    std::u16string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += '\n';
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            out += u'\n';
             ++i;
         } else {
             out += text[i];
