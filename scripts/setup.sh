@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing
-# Lumiko xD need, when any of them is missing. Run as root or with sudo.
+# Installs the Debian 12 packages Lumiko xD needs, when any is missing.
+#   bash scripts/setup.sh run    what building and running the program needs
+#   bash scripts/setup.sh test   that, and everything the test suite uses
+# Run as root or with sudo.
 set -euo pipefail
 
-packages=(
-    # build
+run_packages=(
     cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
+    # the Wayland platform plugin; X11's comes with Qt itself
+    qt6-wayland
     # fonts the window asks for (Arial, and a metric match for MS Sans Serif)
     fonts-liberation
-    # tests: unit, widget and end to end on a real X server
-    googletest libgtest-dev xvfb xdotool xclip x11-utils xauth imagemagick
+)
+
+test_packages=(
+    # unit and widget tests
+    googletest libgtest-dev
+    # end to end on a real X server
+    xvfb xdotool xclip x11-utils xauth imagemagick python3
     # a real clipboard manager for the hand-off test
     xfce4-settings dbus-x11
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
-    # installing, validating and packaging
-    desktop-file-utils appstream dpkg-dev lintian file
+    # installing, validating and packaging; the icons drawn afresh
+    desktop-file-utils appstream dpkg-dev lintian file icoutils
     # benchmarks (bench/run.sh)
     libbenchmark-dev libxcb1-dev libxcb-damage0-dev pkgconf dbus-daemon
 )
+
+case "${1:-test}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
