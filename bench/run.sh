@@ -12,7 +12,7 @@
 # 100000), LUMIKO_BENCH_SESSION_BUS=0 to run without a session bus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 rounds=${LUMIKO_BENCH_ROUNDS:-15}
 idle_rounds=${LUMIKO_BENCH_IDLE_ROUNDS:-2}

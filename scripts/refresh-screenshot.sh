@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh test
 cmake -S . -B build -G Ninja
 cmake --build build --target lumiko
 artifacts=$(mktemp -d)
