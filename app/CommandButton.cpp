@@ -10,28 +10,12 @@ CommandButton::CommandButton(QWidget *parent)
 
 void CommandButton::keyPressEvent(QKeyEvent *event)
 {
-    if (event->modifiers() & ~Qt::KeypadModifier) {
-        QPushButton::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
         if (!event->isAutoRepeat())
             click();
         event->accept();
         return;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        focusPreviousChild();
-        event->accept();
-        return;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        focusNextChild();
-        event->accept();
-        return;
-    default:
-        QPushButton::keyPressEvent(event);
     }
+    QPushButton::keyPressEvent(event);
 }

@@ -9,6 +9,7 @@
 #include "StatusCommands.h"
 #include "TextClipboard.h"
 #include "Utf16.h"
+#include "WindowPlacement.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
@@ -81,12 +82,12 @@ void TForm1::UseWindowFontEverywhere()
 void TForm1::showEvent(QShowEvent *event)
 {
     if (!placed) {
-        // Centred on the whole desktop, all screens taken together.
         placed = true;
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        const QSize size = frameGeometry().size();
-        move(desktop.x() + std::max(0, (desktop.width() - size.width()) / 2),
-             desktop.y() + std::max(0, (desktop.height() - size.height()) / 2));
+        const QSize frame = frameGeometry().size();
+        const WindowOrigin origin = DesktopCentre({desktop.x(), desktop.y(), desktop.width(), desktop.height()},
+                                                  frame.width(), frame.height());
+        move(origin.left, origin.top);
     }
     QWidget::showEvent(event);
 }

@@ -6,7 +6,9 @@ analytically and rasterised with supersampling, so each size is drawn at
 its own resolution.  Only the Python standard library is used and the
 output is deterministic: running the script again rewrites identical bytes.
 
-Usage (from the repository root):  python3 resources/make_icons.py
+Usage (from the repository root):  python3 resources/make_icons.py [--out DIR]
+With --out the files go under DIR instead of resources/, for comparing a
+fresh drawing with the committed files.
 """
 
 import math
@@ -15,6 +17,7 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = HERE
 
 # ---------------------------------------------------------------------------
 # Colours (straight RGB, 0..255)
@@ -430,7 +433,7 @@ MAINICON ICON "lumiko.ico"
 
 
 def write(rel, data):
-    path = os.path.join(HERE, rel)
+    path = os.path.join(OUT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if isinstance(data, str):
         data = data.encode("utf-8")
@@ -458,4 +461,9 @@ def main():
 
 
 if __name__ == "__main__":
+    import sys
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        OUT = os.path.abspath(sys.argv[2])
+    elif len(sys.argv) != 1:
+        sys.exit("usage: make_icons.py [--out DIR]")
     main()

@@ -3,6 +3,7 @@
 #include "StatusMemo.h"
 #include "TextClipboard.h"
 #include "Unit1.h"
+#include "WindowPlacement.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -105,8 +106,9 @@ private slots:
         showForm();
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         const QRect frame = form->frameGeometry();
-        QCOMPARE(frame.left(), desktop.left() + (desktop.width() - frame.width()) / 2);
-        QCOMPARE(frame.top(), desktop.top() + (desktop.height() - frame.height()) / 2);
+        const WindowOrigin expected
+            = DesktopCentre({desktop.x(), desktop.y(), desktop.width(), desktop.height()}, frame.width(), frame.height());
+        QCOMPARE(frame.topLeft(), QPoint(expected.left, expected.top));
     }
 
     void tabVisitsControlsInOrderAndWraps()
@@ -133,6 +135,7 @@ private slots:
         QTest::newRow("Right from Zamień") << "Button1" << int(Qt::Key_Right) << "ListboxFriends";
         QTest::newRow("Down from Zamień") << "Button1" << int(Qt::Key_Down) << "ListboxFriends";
         QTest::newRow("Left from Zamień") << "Button1" << int(Qt::Key_Left) << "Edit1";
+        QTest::newRow("Up from Zamień") << "Button1" << int(Qt::Key_Up) << "Edit1";
         QTest::newRow("Up from Kopiuj") << "Button2" << int(Qt::Key_Up) << "ListboxFriends";
         QTest::newRow("Right from About wraps") << "Button3" << int(Qt::Key_Right) << "Memo1";
         QTest::newRow("Down from About wraps") << "Button3" << int(Qt::Key_Down) << "Memo1";
@@ -215,7 +218,7 @@ private slots:
         showForm(std::make_shared<RefusingClipboard>());
         typeStatus("ab\ncd");
         const SeenMessageBox seen
-            = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); }, form.get());
+            = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); });
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, QString("Cannot open clipboard."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -229,10 +232,14 @@ private slots:
     void aboutBoxIsModalAndNamesTheAuthor()
     {
         showForm();
-        const SeenMessageBox seen
-            = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button3, Qt::LeftButton); }, form.get());
+        typeStatus("ab");
+        // A click on "Zamień" while the box is up, as the window system would deliver it.
+        const QPoint replace = form->Button1->geometry().center();
+        const SeenMessageBox seen = closeMessageBoxOpenedBy(
+            [&] { QTest::mouseClick(form->Button3, Qt::LeftButton); },
+            [&] { QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, replace); });
         QVERIFY(seen.shown);
-        QVERIFY(seen.blockedParent);
+        QVERIFY(form->Edit1->text().isEmpty());   // the window took no input
         QCOMPARE(seen.title, QString("O programie..."));
         QCOMPARE(seen.text, QString("Autor: Trombek\n\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);

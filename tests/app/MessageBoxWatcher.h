@@ -14,13 +14,13 @@ struct SeenMessageBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
-    bool blockedParent = false;
 };
 
 // Runs `trigger`, which is expected to open a modal message box; records the
-// box and presses its OK button. Returns what was seen (shown false if no box
-// came within the timeout).
-inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigger, QWidget *parent = nullptr)
+// box, runs `whileShown` (if any) with the box up, and presses its OK button.
+// Returns what was seen (shown false if no box came within the timeout).
+inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigger,
+                                              const std::function<void()> &whileShown = {})
 {
     SeenMessageBox seen;
     QTimer poll;
@@ -36,7 +36,8 @@ inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigg
         seen.icon = box->icon();
         for (QAbstractButton *button : box->buttons())
             seen.buttons << button->text();
-        seen.blockedParent = parent != nullptr && box->isModal() && QApplication::activeModalWidget() != parent;
+        if (whileShown)
+            whileShown();
         box->button(QMessageBox::Ok)->click();
     });
     poll.start();

@@ -105,8 +105,16 @@ private slots:
         QVERIFY(!first.isEmpty());
         for (int k = 1; k < 10; ++k)
             QCOMPARE(inkedRows(image, 20 + 14 * k, 34 + 14 * k), shifted(first, 14 * k));
-        // The ninth line starts at 132 and fits in the item; the tenth starts at 146.
-        QVERIFY(20 + 14 * 8 + first.last() - 20 < 150);
+    }
+
+    void nineLinesFitInTheItem()
+    {
+        QStringList lines;
+        for (int k = 0; k < 9; ++k)
+            lines << "Hx";
+        const QImage image = render(lines);
+        QVERIFY(!inkedRows(image, 132, 146).isEmpty());   // the ninth line, from 132
+        QVERIFY(inkedRows(image, 146, 200).isEmpty());    // nothing of it below the item's last rows
     }
 
     void nameIsBoldAndStatusLinesAreNot()
