@@ -4,6 +4,7 @@
 // limit with no half line break, and "Kopiuj" must yield exactly the editor's
 // text with its line breaks as LF.
 #include "StatusCommands.h"
+#include "CommandButton.h"
 #include "StatusLength.h"
 #include "TextClipboard.h"
 #include "StatusMemo.h"
