@@ -217,6 +217,7 @@ private slots:
         const SeenMessageBox seen
             = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); }, form.get());
         QVERIFY(seen.shown);
+        QCOMPARE(seen.owner, static_cast<QWidget *>(form.get()));
         QCOMPARE(seen.text, QString("Cannot open clipboard."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, QString("main_window_tests"));   // from this test's own file name
@@ -233,6 +234,7 @@ private slots:
             = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button3, Qt::LeftButton); }, form.get());
         QVERIFY(seen.shown);
         QVERIFY(seen.blockedParent);
+        QCOMPARE(seen.owner, static_cast<QWidget *>(form.get()));
         QCOMPARE(seen.title, QString("O programie..."));
         QCOMPARE(seen.text, QString("Autor: Trombek\n\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);

@@ -15,6 +15,7 @@ struct SeenMessageBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool blockedParent = false;
+    QWidget *owner = nullptr;   // the window it belongs to, over which the window manager places it
 };
 
 // Runs `trigger`, which is expected to open a modal message box; records the
@@ -36,6 +37,7 @@ inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigg
         seen.icon = box->icon();
         for (QAbstractButton *button : box->buttons())
             seen.buttons << button->text();
+        seen.owner = box->parentWidget();
         seen.blockedParent = parent != nullptr && box->isModal() && QApplication::activeModalWidget() != parent;
         box->button(QMessageBox::Ok)->click();
     });
