@@ -81,7 +81,9 @@ void TForm1::UseWindowFontEverywhere()
 
 void TForm1::showEvent(QShowEvent *event)
 {
-    if (!placed) {
+    // Centred on the whole desktop, all screens taken together. A Wayland
+    // client cannot place its windows: there the compositor does.
+    if (!placed && !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         placed = true;
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         const QSize frame = frameGeometry().size();

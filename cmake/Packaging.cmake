@@ -89,8 +89,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The window's fonts (Arial, and a metric match for MS Sans Serif) come from
-# fonts-liberation; the libraries are found by dpkg-shlibdeps and added after it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+# fonts-liberation; qt6-wayland is the Wayland platform plugin, loaded at run
+# time and so unseen by dpkg-shlibdeps, which finds the libraries and adds
+# them after these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

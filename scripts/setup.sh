@@ -20,6 +20,8 @@ test_packages=(
     xvfb xdotool xclip x11-utils xauth imagemagick python3
     # a real clipboard manager for the hand-off test
     xfce4-settings dbus-x11
+    # end to end on a real Wayland compositor, with its clipboard manager
+    sway wtype wl-clipboard grim wayvnc clipman
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
     # installing, validating and packaging; the icons drawn afresh

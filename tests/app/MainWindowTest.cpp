@@ -220,6 +220,7 @@ private slots:
         const SeenMessageBox seen
             = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); });
         QVERIFY(seen.shown);
+        QCOMPARE(seen.owner, static_cast<QWidget *>(form.get()));
         QCOMPARE(seen.text, QString("Cannot open clipboard."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, QString("main_window_tests"));   // from this test's own file name
@@ -240,6 +241,7 @@ private slots:
             [&] { QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, replace); });
         QVERIFY(seen.shown);
         QVERIFY(form->Edit1->text().isEmpty());   // the window took no input
+        QCOMPARE(seen.owner, static_cast<QWidget *>(form.get()));
         QCOMPARE(seen.title, QString("O programie..."));
         QCOMPARE(seen.text, QString("Autor: Trombek\n\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);

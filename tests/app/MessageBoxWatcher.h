@@ -14,6 +14,7 @@ struct SeenMessageBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    QWidget *owner = nullptr;   // the window it belongs to, over which the window manager places it
 };
 
 // Runs `trigger`, which is expected to open a modal message box; records the
@@ -36,6 +37,7 @@ inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigg
         seen.icon = box->icon();
         for (QAbstractButton *button : box->buttons())
             seen.buttons << button->text();
+        seen.owner = box->parentWidget();
         if (whileShown)
             whileShown();
         box->button(QMessageBox::Ok)->click();

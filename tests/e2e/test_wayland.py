@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Lumiko xD as a native Wayland program, on a headless sway.
+
+Usage: test_wayland.py PATH_TO_LUMIKO [unittest options...]
+
+One compositor serves the window tests; every test starts its own instance
+of the program and ends it, and starts it only once the clipboard is empty
+(on Wayland the clipboard's text goes with the program that offered it).
+The hand-off tests each have a compositor of their own, since a clipboard
+manager keeps the text beyond the program.
+"""
+
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop  # noqa: E402
+import wayland  # noqa: E402
+from desktop import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, STEP_TIMEOUT, WINDOW_SIZE,  # noqa: E402
+                     wait_until)
+from test_preview import TICK_TIMEOUT, has_sun, text_bands  # noqa: E402
+
+SWAY = None
+
+
+def setUpModule():
+    global SWAY
+    SWAY = wayland.Sway("wayland")
+
+
+def tearDownModule():
+    if SWAY is not None:
+        SWAY.close()
+
+
+class WaylandTest(unittest.TestCase):
+    sway = None
+
+    def start(self, name=None):
+        """Starts a fresh instance of the program; the compositor gives its window the focus."""
+        if getattr(self, "app", None) is not None:
+            self.app.stop()
+        self.sway.park_pointer()
+        wait_until("the clipboard to be empty", lambda: not self.sway.clipboard_types())
+        label = "wayland-" + self.id().rsplit(".", 1)[1] + ("-" + name if name else "")
+        self.app = wayland.App(self.sway, label)
+        self.addCleanup(self.app.stop)
+        return self.app
+
+    def assertClipboard(self, expected):
+        held = self.sway.wait_for_clipboard(expected)
+        if held != expected:
+            self.fail("clipboard:\n  expected %r (%d bytes)\n  held     %r (%s)"
+                      % (expected, len(expected), held, "nothing" if held is None else "%d bytes" % len(held)))
+
+
+class WindowTest(WaylandTest):
+    def setUp(self):
+        self.sway = SWAY
+
+    def test_window_floats_at_its_fixed_size_under_its_app_id(self):
+        app = self.start()
+        window = app.window
+        self.assertEqual(window["app_id"], wayland.APP_ID, "the app id ties the window to its desktop entry")
+        self.assertEqual(window["shell"], "xdg_shell", "not a native Wayland window")
+        # sway floats a window only when it cannot be resized (or is a dialog).
+        self.assertEqual(window["placement"], "floating")
+        self.assertEqual((window["geometry"]["width"], window["geometry"]["height"]), WINDOW_SIZE)
+        self.assertEqual(app.content_rectangle()[2:], WINDOW_SIZE)
+        image = app.grab()
+        self.assertEqual((image.width, image.height), WINDOW_SIZE)
+
+    def test_polish_text_is_copied_with_lf_by_keyboard_and_by_pointer(self):
+        app = self.start()
+        # The focus is in the editor from the start: type at once.
+        self.sway.type_text("Zażółć GĘŚLĄ\njaźń ŻÓŁW\n")
+        # Tab four times to "Kopiuj" and press it with Enter.
+        self.sway.key("Tab", "Tab", "Tab", "Tab", "Return")
+        self.assertClipboard("Zażółć GĘŚLĄ\njaźń ŻÓŁW\n".encode())
+        self.assertEqual(self.sway.clipboard("text/plain"), "Zażółć GĘŚLĄ\njaźń ŻÓŁW\n".encode())
+        # A click below the text puts the caret at its end.
+        app.click(EDITOR)
+        self.sway.type_text("Łódź")
+        app.click(BUTTON_COPY)
+        self.assertClipboard("Zażółć GĘŚLĄ\njaźń ŻÓŁW\nŁódź".encode())
+        app.screenshot("wayland-typed-polish")
+
+    def test_typing_stops_at_seventy_characters(self):
+        digits = "0123456789" * 7
+        cases = [
+            ("plain", digits + "abcde", digits.encode()),
+            # A line break takes two of the seventy.
+            ("with_line_break", "a" * 34 + "\n" + "b" * 40, b"a" * 34 + b"\n" + b"b" * 34),
+            # A Polish letter is one character, however many bytes it takes.
+            ("polish_letters", "Ż" * 75, "Ż".encode() * 70),
+        ]
+        for name, typed, expected in cases:
+            with self.subTest(name):
+                app = self.start(name)
+                self.sway.type_text(typed)
+                app.click(BUTTON_COPY)
+                self.assertClipboard(expected)
+
+    def test_preview_shows_the_typed_lines(self):
+        app = self.start()
+        image = wait_until("the preview drawn", lambda: (lambda i: i if has_sun(i, 1) else None)(app.grab()))
+        self.assertEqual(len(text_bands(image, 1)), 1, "only the name at start")
+        self.sway.type_text("ab\ncd")
+        bands = wait_until("the two lines in the preview",
+                           lambda: (lambda b: b if len(b) == 3 else None)(text_bands(app.grab(), 1)), TICK_TIMEOUT)
+        name, first, second = bands
+        self.assertEqual(second - first, 14, "status lines are 14 pixels apart")
+        self.assertGreaterEqual(first, 20, "the first line starts at T + 20")
+        self.assertLess(first, 34)
+        self.assertGreaterEqual(name, 4)
+        app.screenshot("wayland-window-with-status")
+
+    def test_about_box_opens_closes_with_enter_and_gives_the_window_back(self):
+        app = self.start()
+        app.click(BUTTON_ABOUT)
+        about = wait_until('the "%s" box with the focus' % ABOUT_TITLE,
+                           lambda: [box for box in self.sway.find_windows(ABOUT_TITLE, app.process.pid)
+                                    if box["focused"]])
+        self.assertEqual(len(about), 1)
+        self.assertEqual(about[0]["app_id"], wayland.APP_ID)
+        self.sway.key("Return")
+        wait_until("the About box to go away", lambda: not self.sway.find_windows(ABOUT_TITLE, app.process.pid))
+        self.assertTrue(app.alive(), "the program exited with the About box")
+        wait_until("the main window focused again", lambda: app.refresh()["focused"])
+        # And the window still takes input.
+        app.click(EDITOR)
+        self.sway.type_text("ok")
+        app.click(BUTTON_COPY)
+        self.assertClipboard(b"ok")
+
+
+class ClipboardHandOffTest(WaylandTest):
+    STATUS = "Q: gdzie jestem?\nA: w schowku :D"
+    COPIED = STATUS.encode()
+
+    def setUp(self):
+        self.sway = wayland.Sway("wayland-" + self.id().rsplit(".", 1)[1])
+        self.addCleanup(self.sway.close)
+
+    def copy_and_close(self, wait_for_hand_off=lambda: True):
+        app = self.start()
+        self.sway.type_text(self.STATUS)
+        app.click(BUTTON_COPY)
+        self.assertClipboard(self.COPIED)
+        wait_until("the clipboard's hand-off", wait_for_hand_off)
+        app.close()
+        code = app.wait_exit(STEP_TIMEOUT + 5)
+        self.assertEqual(code, 0, "exit code after the compositor closed the window; output:\n" + app.output())
+
+    def test_clipboard_manager_keeps_the_text_after_exit(self):
+        manager = wayland.ClipboardManager(self.sway)
+        self.addCleanup(manager.close)
+        # The program offers two text types; once the manager's copy offers
+        # more (wl-copy's), the manager holds the text, and the window closes.
+        self.copy_and_close(lambda: "UTF8_STRING" in self.sway.clipboard_types())
+        self.assertEqual(self.sway.clipboard(), self.COPIED, "clipboard after the program exited")
+        self.assertEqual(self.sway.clipboard("text/plain"), self.COPIED)
+
+    def test_without_a_manager_the_text_goes_with_the_program(self):
+        self.copy_and_close()
+        wait_until("the clipboard to be empty", lambda: self.sway.clipboard() is None)
+
+
+if __name__ == "__main__":
+    sys.exit(desktop.run_tests("Wayland end-to-end"))

@@ -1,0 +1,440 @@
+"""Driving the real Lumiko xD on a real Wayland compositor, the way a person would.
+
+A private headless sway runs with no X server beside it; the program joins it
+as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys come from wtype
+(a virtual keyboard), pointer clicks from wayvnc, which gives the seat a
+lasting virtual pointer and is driven here over its UNIX socket with the few
+RFB messages a click needs. The clipboard is read with wl-paste, the screen
+with grim, and the compositor's own view of the windows with swaymsg.
+
+sway will not run as root. Run as root (as CI is), the compositor and every
+Wayland client, the program included, run as nobody:nogroup through setpriv,
+in a private runtime folder that user owns; the program is copied beside it,
+so the build tree need not be reachable by that user.
+"""
+
+import json
+import os
+import pwd
+import re
+import shutil
+import socket
+import struct
+import subprocess
+import tempfile
+import time
+
+import desktop
+from desktop import (MAIN_TITLE, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent,
+                     _stop, artifacts_dir, wait_until)
+
+APP_ID = "pl.lumiko.LumikoXD"
+UTF8_TEXT = "text/plain;charset=utf-8"
+
+TOOLS = ("sway", "swaymsg", "wayvnc", "wtype", "wl-paste", "grim", "setpriv")
+
+# A virtual keyboard is new to the seat with every wtype run, and a key sent
+# the moment it appears is lost; wtype holds back this long first.
+NEW_KEYBOARD_MS = 300
+
+SWAY_CONFIG = """\
+xwayland disable
+output * resolution {width}x{height}
+"""
+
+# Taken from the runner's environment: nothing of another desktop session may
+# reach the compositor or its clients.
+_SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+                      "SESSION_MANAGER", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_CONFIG_HOME",
+                      "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "QT_QPA_PLATFORMTHEME",
+                      "QT_IM_MODULE", "XMODIFIERS", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                      "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_WAYLAND_DISABLE_WINDOWDECORATION",
+                      "QT_WAYLAND_SHELL_INTEGRATION", "WAYLAND_DEBUG")
+
+
+def require_tools():
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
+
+
+def _unprivileged_user():
+    """(uid, gid) to run the session as when this runner is root, else None."""
+    if os.geteuid() != 0:
+        return None
+    user = pwd.getpwnam("nobody")
+    return user.pw_uid, user.pw_gid
+
+
+class Sway:
+    """A private headless sway with a lasting virtual pointer (wayvnc) on its seat."""
+
+    def __init__(self, name, width=SCREEN[0], height=SCREEN[1]):
+        require_tools()
+        self.name = name
+        self.user = _unprivileged_user()
+        self.processes = []
+        self.pointer = None
+        self.folder = tempfile.mkdtemp(prefix="lumiko-wayland-")
+        try:
+            os.chmod(self.folder, 0o755)
+            self.runtime_dir = self._private_folder("runtime")
+            self.home = self._private_folder("home")
+            self.executable = self._copy_executable()
+            self.env = self._environment()
+            config = os.path.join(self.folder, "sway.config")
+            with open(config, "w") as out:
+                out.write(SWAY_CONFIG.format(width=width, height=height))
+            self.spawn(["sway", "--config", config], "%s-sway" % name,
+                       extra_env={"WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                                  "WLR_RENDERER": "pixman"})
+            self.env["WAYLAND_DISPLAY"] = wait_until("sway's Wayland socket", self._wayland_socket, START_TIMEOUT)
+            wait_until("sway's %dx%d output" % (width, height), lambda: self._output_is(width, height),
+                       START_TIMEOUT)
+            vnc_socket = os.path.join(self.runtime_dir, "vnc.sock")
+            self.spawn(["wayvnc", "--unix-socket", vnc_socket], "%s-wayvnc" % name)
+            self.pointer = wait_until("wayvnc's socket",
+                                      lambda: self._check_running() or _RemotePointer.connect(vnc_socket),
+                                      START_TIMEOUT)
+        except BaseException:
+            self.close()
+            raise
+
+    def _private_folder(self, name):
+        path = os.path.join(self.folder, name)
+        os.mkdir(path, 0o700)
+        if self.user:
+            os.chown(path, *self.user)
+        return path
+
+    def _copy_executable(self):
+        folder = os.path.join(self.folder, "bin")
+        os.mkdir(folder, 0o755)
+        path = os.path.join(folder, os.path.basename(desktop.EXECUTABLE))
+        shutil.copy(desktop.EXECUTABLE, path)
+        os.chmod(path, 0o755)
+        return path
+
+    def _environment(self):
+        env = {key: value for key, value in os.environ.items() if key not in _SESSION_VARIABLES}
+        env.update(XDG_RUNTIME_DIR=self.runtime_dir, HOME=self.home, LC_ALL="C.UTF-8",
+                   SWAYSOCK=os.path.join(self.runtime_dir, "sway-ipc.sock"), QT_QPA_PLATFORM="wayland")
+        # A sanitizer build reads its suppressions as the session's user too.
+        options = env.get("LSAN_OPTIONS", "")
+        found = re.search(r"suppressions=([^:]+)", options)
+        if found and os.path.isfile(found.group(1)):
+            copy = os.path.join(self.folder, "lsan.supp")
+            shutil.copy(found.group(1), copy)
+            os.chmod(copy, 0o644)
+            env["LSAN_OPTIONS"] = options.replace(found.group(0), "suppressions=" + copy)
+        return env
+
+    def _command(self, args):
+        if not self.user:
+            return list(args)
+        # setpriv's change of user clears the parent-death signal; it sets it again.
+        return ["setpriv", "--reuid=%d" % self.user[0], "--regid=%d" % self.user[1], "--clear-groups",
+                "--pdeathsig", "KILL", "--"] + list(args)
+
+    def _wayland_socket(self):
+        for entry in sorted(os.listdir(self.runtime_dir)):
+            if re.fullmatch(r"wayland-\d+", entry):
+                return entry
+        self._check_running()
+        return None
+
+    def _check_running(self):
+        """Raises when a part of the session has ended; called while it starts, before any program runs."""
+        for process, log_path in self.processes:
+            if process.poll() is not None:
+                with open(log_path, "rb") as log:
+                    raise E2EError("%s exited with code %d:\n%s" % (os.path.basename(log_path), process.returncode,
+                                                                   log.read().decode(errors="replace")[-2000:]))
+
+    def _output_is(self, width, height):
+        done = self.run("swaymsg", "--raw", "-t", "get_outputs", check=False)
+        if done.returncode != 0:
+            self._check_running()
+            return False
+        return any(output.get("active") and (output["rect"]["width"], output["rect"]["height"]) == (width, height)
+                   for output in json.loads(done.stdout))
+
+    def spawn(self, args, name, extra_env=None):
+        """Starts a long-running client of the session; returns its Popen."""
+        log_path = os.path.join(artifacts_dir(), name + ".log")
+        with open(log_path, "wb") as log:
+            process = subprocess.Popen(self._command(args), env=dict(self.env, **(extra_env or {})),
+                                       stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                       preexec_fn=_die_with_parent)
+        self.processes.append((process, log_path))
+        return process
+
+    def run(self, *args, timeout=STEP_TIMEOUT, check=True):
+        """Runs a short client of the session; returns its CompletedProcess."""
+        try:
+            done = subprocess.run(self._command(args), env=self.env, capture_output=True, timeout=timeout,
+                                  stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        except subprocess.TimeoutExpired:
+            raise E2EError("%s did not finish within %.1f s" % (" ".join(args), timeout)) from None
+        if check and done.returncode != 0:
+            raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                   done.stderr.decode(errors="replace").strip()))
+        return done
+
+    # --- windows, as the compositor sees them ------------------------------
+
+    def windows(self):
+        """Every window in sway's tree (tiled or floating), each a dict of swaymsg's."""
+        tree = json.loads(self.run("swaymsg", "--raw", "-t", "get_tree").stdout)
+        found, stack = [], [(tree, None)]
+        while stack:
+            node, kind = stack.pop()
+            if node.get("pid"):
+                found.append(dict(node, placement=kind))
+            stack += [(child, "tiled") for child in node.get("nodes", [])]
+            stack += [(child, "floating") for child in node.get("floating_nodes", [])]
+        return found
+
+    def find_windows(self, title, pid):
+        return [window for window in self.windows() if window["name"] == title and window["pid"] == pid]
+
+    def close_window(self, window):
+        """Asks the window to close, as the compositor's close binding does."""
+        self.run("swaymsg", "[con_id=%d] kill" % window["id"])
+
+    # --- input -------------------------------------------------------------
+
+    def type_text(self, text):
+        """Types text with real key presses; each "\\n" is a press of Return."""
+        args = ["wtype", "-s", str(NEW_KEYBOARD_MS)]
+        for number, line in enumerate(text.split("\n")):
+            if number:
+                args += ["-k", "Return"]
+            if line:
+                if line.startswith("-"):
+                    raise ValueError("wtype would take %r for an option" % line)
+                args.append(line)
+        self.run(*args, timeout=STEP_TIMEOUT + len(text) * 0.05)
+
+    def key(self, *names):
+        """Presses keys by keysym name, e.g. "Tab", "Return", "space"."""
+        args = ["wtype", "-s", str(NEW_KEYBOARD_MS)]
+        for name in names:
+            args += ["-k", name]
+        self.run(*args)
+
+    def click(self, x, y):
+        """Moves the pointer to a point on the screen and clicks the left button there."""
+        self.pointer.click(x, y)
+
+    def park_pointer(self):
+        """Moves the pointer to the screen's corner, off every window and out of every picture of one."""
+        self.pointer.move(0, 0)
+
+    # --- clipboard ---------------------------------------------------------
+
+    def clipboard(self, mime_type=UTF8_TEXT):
+        """The clipboard's content as bytes, or None when nobody offers it in that type."""
+        # -t, for wl-paste would otherwise pick a type of its own; -n, for the bytes as offered.
+        done = self.run("wl-paste", "--no-newline", "--type", mime_type, check=False)
+        return done.stdout if done.returncode == 0 else None
+
+    def clipboard_types(self):
+        done = self.run("wl-paste", "--list-types", check=False)
+        return done.stdout.decode().split() if done.returncode == 0 else []
+
+    def wait_for_clipboard(self, expected, timeout=STEP_TIMEOUT):
+        """Polls the clipboard until it holds `expected`; returns what it held last."""
+        deadline = time.monotonic() + timeout
+        while True:
+            held = self.clipboard()
+            if held == expected or time.monotonic() >= deadline:
+                return held
+            time.sleep(desktop.POLL_INTERVAL)
+
+    # --- pictures ----------------------------------------------------------
+
+    def grab(self, x, y, width, height):
+        """The pixels of a rectangle of the screen as an Image."""
+        ppm = self.run("grim", "-t", "ppm", "-g", "%d,%d %dx%d" % (x, y, width, height), "-").stdout
+        return Image.from_ppm(ppm)
+
+    def screenshot(self, x, y, width, height, name):
+        """Saves a PNG of a rectangle of the screen into the artifacts folder; returns its path."""
+        path = os.path.join(artifacts_dir(), name + ".png")
+        png = self.run("grim", "-g", "%d,%d %dx%d" % (x, y, width, height), "-").stdout
+        with open(path, "wb") as out:
+            out.write(png)
+        return path
+
+    def close(self):
+        if self.pointer:
+            self.pointer.close()
+        # The compositor last: its clients end with their connection to it.
+        for process, _ in reversed(self.processes):
+            _stop(process)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class _RemotePointer:
+    """wayvnc's virtual pointer, driven with RFB pointer events over its UNIX socket."""
+
+    def __init__(self, connection):
+        self.connection = connection
+
+    @classmethod
+    def connect(cls, path):
+        """A pointer when wayvnc takes the connection, else None (not listening yet)."""
+        connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        connection.settimeout(STEP_TIMEOUT)
+        try:
+            connection.connect(path)
+        except (FileNotFoundError, ConnectionRefusedError):
+            connection.close()
+            return None
+        try:
+            pointer = cls(connection)
+            pointer._handshake()
+            return pointer
+        except BaseException:
+            connection.close()
+            raise
+
+    def _receive(self, size):
+        data = b""
+        while len(data) < size:
+            chunk = self.connection.recv(size - len(data))
+            if not chunk:
+                raise E2EError("wayvnc closed the connection")
+            data += chunk
+        return data
+
+    def _handshake(self):
+        version = self._receive(12)
+        if not version.startswith(b"RFB 003."):
+            raise E2EError("wayvnc speaks %r" % version)
+        self.connection.sendall(b"RFB 003.008\n")
+        offered = self._receive(self._receive(1)[0])
+        NO_AUTHENTICATION = 1
+        if NO_AUTHENTICATION not in offered:
+            raise E2EError("wayvnc asks for authentication (%r)" % offered)
+        self.connection.sendall(bytes([NO_AUTHENTICATION]))
+        if struct.unpack(">I", self._receive(4))[0] != 0:
+            raise E2EError("wayvnc refused the connection")
+        self.connection.sendall(b"\x01")  # share the desktop
+        _width, _height = struct.unpack(">HH", self._receive(4))
+        self._receive(16)  # pixel format
+        self._receive(struct.unpack(">I", self._receive(4))[0])  # desktop name
+
+    POINTER_EVENT, LEFT = 5, 1
+
+    def _send(self, x, y, *button_masks):
+        self.connection.sendall(b"".join(struct.pack(">BBHH", self.POINTER_EVENT, buttons, x, y)
+                                         for buttons in button_masks))
+
+    def move(self, x, y):
+        self._send(x, y, 0)
+
+    def click(self, x, y):
+        self._send(x, y, 0, self.LEFT, 0)
+
+    def close(self):
+        self.connection.close()
+
+
+class App:
+    """One running instance of the program in a sway session, and its main window."""
+
+    def __init__(self, sway, name):
+        self.sway = sway
+        self.process = sway.spawn([sway.executable], name)
+        try:
+            self.window = wait_until('the "%s" window with the keyboard focus' % MAIN_TITLE, self._focused_window,
+                                     START_TIMEOUT)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _focused_window(self):
+        if self.process.poll() is not None:
+            raise E2EError("the program exited with code %d before showing its window; output:\n%s"
+                           % (self.process.returncode, self.output()))
+        windows = self.sway.find_windows(MAIN_TITLE, self.process.pid)
+        if len(windows) > 1:
+            raise E2EError('more than one "%s" window' % MAIN_TITLE)
+        # Mapped, focused and drawn at its size: sway places a floating
+        # window by the size the program first gives it.
+        ready = windows and windows[0]["focused"] and windows[0]["visible"] and \
+            (windows[0]["geometry"]["width"], windows[0]["geometry"]["height"]) == WINDOW_SIZE
+        return windows[0] if ready else None
+
+    def output(self):
+        log_path = next(path for process, path in self.sway.processes if process is self.process)
+        with open(log_path, "rb") as log:
+            return log.read().decode(errors="replace")
+
+    def refresh(self):
+        """Reads the window's state from the compositor again; returns it."""
+        windows = [window for window in self.sway.windows() if window["id"] == self.window["id"]]
+        if not windows:
+            raise E2EError("the main window is gone")
+        self.window = windows[0]
+        return self.window
+
+    def content_rectangle(self):
+        """(x, y, width, height) on the screen of what the program draws, without the compositor's frame."""
+        window = self.refresh()
+        outer, inner = window["rect"], window["window_rect"]
+        return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
+
+    def point(self, control):
+        """The screen point at the centre of a control given in client coordinates."""
+        x, y, _, _ = self.content_rectangle()
+        cx, cy, width, height = control
+        return x + cx + width // 2, y + cy + height // 2
+
+    def click(self, control):
+        self.sway.click(*self.point(control))
+
+    def grab(self):
+        return self.sway.grab(*self.content_rectangle())
+
+    def screenshot(self, name):
+        return self.sway.screenshot(*self.content_rectangle(), name)
+
+    def close(self):
+        self.sway.close_window(self.window)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=STEP_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        _stop(self.process)
+
+
+class ClipboardManager:
+    """clipman, fed by wl-paste --watch, as a Wayland user runs it.
+
+    For every new clipboard text it keeps a copy in its history and offers
+    that copy itself (through wl-copy), so the text outlives the program that
+    copied it.
+    """
+
+    TOOLS = ("clipman", "wl-copy")
+
+    def __init__(self, sway):
+        missing = [tool for tool in self.TOOLS if shutil.which(tool) is None]
+        if missing:
+            raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
+        history = os.path.join(sway.runtime_dir, "clipman.json")
+        self.process = sway.spawn(["wl-paste", "--type", "text", "--watch", "clipman", "store",
+                                   "--histpath=" + history], "%s-clipman" % sway.name)
+
+    def close(self):
+        _stop(self.process)
