@@ -20,6 +20,8 @@ test_packages=(
     xvfb xdotool xclip x11-utils xauth imagemagick python3
     # a real clipboard manager for the hand-off test
     xfce4-settings dbus-x11
+    # what a screen reader sees: the accessibility bus and its Python client
+    at-spi2-core python3-pyatspi dbus-daemon
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
     # installing, validating and packaging; the icons drawn afresh
