@@ -76,9 +76,11 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
 
     // Assistive tools are told the list's current entry is focused for as
     // long as it is current; let it go with the focus (Tab makes it current again).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
-        if (old == ListboxFriends)
-            ListboxFriends->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    // Tied to the list, not the window: the focus also moves while the
+    // window is being destroyed.
+    connect(qApp, &QApplication::focusChanged, ListboxFriends, [list = ListboxFriends](QWidget *old, QWidget *) {
+        if (old == list)
+            list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     });
 
     Timer1->setInterval(200);
