@@ -31,11 +31,14 @@ QString StatusMemo::statusText() const
     return text;
 }
 
+int StatusMemo::remaining() const
+{
+    return StatusMaxLength - StatusLength(Utf16View(document()->toRawText()));
+}
+
 int StatusMemo::room() const
 {
-    const int used = StatusLength(Utf16View(document()->toRawText()));
-    const int selected = StatusLength(Utf16View(textCursor().selectedText()));
-    return StatusMaxLength - (used - selected);
+    return remaining() + StatusLength(Utf16View(textCursor().selectedText()));
 }
 
 QString StatusMemo::fitted(const QString &incoming) const
@@ -49,7 +52,7 @@ void StatusMemo::keyPressEvent(QKeyEvent *event)
         || event->matches(QKeySequence::InsertLineSeparator);
     if (lineBreak) {
         if (room() < 2) {
-            QApplication::beep();
+            refuse();
             event->accept();
             return;
         }
@@ -89,7 +92,7 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
     trimmed.setCommitString(fits, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&trimmed);
     if (fits.size() < commit.size())
-        QApplication::beep();
+        refuse();
 }
 
 void StatusMemo::insertFromMimeData(const QMimeData *source)
@@ -103,10 +106,16 @@ void StatusMemo::insertFitting(const QString &incoming)
     const QString fits = fitted(incoming);
     if (fits.isEmpty()) {
         if (!incoming.isEmpty())
-            QApplication::beep();
+            refuse();
         return;
     }
     QMimeData plain;
     plain.setText(fits);
     QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+void StatusMemo::refuse()
+{
+    QApplication::beep();
+    emit limitReached();
 }

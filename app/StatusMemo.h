@@ -18,6 +18,14 @@ public:
     // as typed (no non-breaking space turned into a space, as toPlainText does).
     QString statusText() const;
 
+    // How many more characters the status may hold, a line break counting as two.
+    int remaining() const;
+
+signals:
+    // A key, a paste, a drop or an input method's text was refused or cut
+    // short because it did not fit; the bell has rung.
+    void limitReached();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -29,4 +37,5 @@ private:
     QString fitted(const QString &incoming) const;
     // Inserts as much of `incoming` as fits in place of the selection.
     void insertFitting(const QString &incoming);
+    void refuse();
 };

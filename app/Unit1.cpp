@@ -6,12 +6,14 @@
 #include "FriendEntryItem.h"
 #include "OwnerDrawDelegate.h"
 #include "PreviewGeometry.h"
+#include "RemainingCount.h"
 #include "StatusCommands.h"
 #include "TextClipboard.h"
 #include "Utf16.h"
 #include "WindowPlacement.h"
 #include "ui_Unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
@@ -45,6 +47,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     Timer1 = new QTimer(this);
     Button2 = ui->Button2;
     Button3 = ui->Button3;
+    LabelRemaining = ui->LabelRemaining;
     Label1->adjustSize();   // fitted to its text in whatever font the system gives
     // A small tool-like frame with only a close button, on an ordinary
     // window so that it keeps its taskbar entry.
@@ -53,7 +56,8 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
 
     // The designed entry, made able to tell assistive tools the status lines.
     const std::unique_ptr<QListWidgetItem> designed(ListboxFriends->takeItem(0));
-    ListboxFriends->addItem(new FriendEntryItem(*designed, [this] { return EditorLines(*Memo1); }));
+    previewEntry = new FriendEntryItem(*designed, [this] { return EditorLines(*Memo1); });
+    ListboxFriends->addItem(previewEntry);
     ListboxFriends->setItemDelegate(new OwnerDrawDelegate(
         PreviewGeometry::ItemHeight,
         [this](QPainter &canvas, int index, const QRect &rect, QStyle::State state) {
@@ -65,6 +69,20 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button3Click(Button3); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { RunReportingErrors(this, [this] { Timer1Timer(Timer1); }); });
+
+    memoDescription = Memo1->accessibleDescription();
+    connect(Memo1, &StatusMemo::textChanged, this, &TForm1::showRemaining);
+    connect(Memo1, &StatusMemo::limitReached, this, &TForm1::announceLimit);
+    showRemaining();
+
+    // Assistive tools are told the list's current entry is focused for as
+    // long as it is current; let it go with the focus (Tab makes it current again).
+    // Tied to the list, not the window: the focus also moves while the
+    // window is being destroyed.
+    connect(qApp, &QApplication::focusChanged, ListboxFriends, [list = ListboxFriends](QWidget *old, QWidget *) {
+        if (old == list)
+            list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    });
 
     Timer1->setInterval(200);
     Timer1->start();
@@ -113,6 +131,7 @@ void TForm1::Timer1Timer(QObject *)
     // every tick, and let a selection last until then only.
     ListboxFriends->clearSelection();
     ListboxFriends->viewport()->repaint();
+    previewEntry->announceChangedLines();
 }
 
 void TForm1::Button3Click(QObject *)
@@ -130,4 +149,29 @@ void TForm1::Button3Click(QObject *)
 void TForm1::Button2Click(QObject *)
 {
     CopyCommand(Memo1->statusText(), *Edit1, *clipboard);
+}
+
+void TForm1::showRemaining()
+{
+    // QLabel tells assistive tools of its new name itself: the count is a
+    // status they can follow.
+    LabelRemaining->setText(FromUtf16(RemainingCountText(Memo1->remaining())));
+    // Whatever a refused key made the editor's description say is old news now.
+    if (Memo1->accessibleDescription() != memoDescription)
+        Memo1->setAccessibleDescription(memoDescription);
+}
+
+void TForm1::announceLimit()
+{
+    // A screen reader speaks a change of the focused control's description
+    // (not one of a label elsewhere): the editor's says why the key was refused.
+    // A second refusal in a row is told again, whether or not Qt sends an
+    // event for a description set to what it already is.
+    const QString message = FromUtf16(LimitReachedText(Memo1->remaining()));
+    if (Memo1->accessibleDescription() == message) {
+        QAccessibleEvent again(Memo1, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&again);
+    } else {
+        Memo1->setAccessibleDescription(message);
+    }
 }

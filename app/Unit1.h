@@ -7,6 +7,7 @@
 #include <memory>
 
 class CommandButton;
+class FriendEntryItem;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -45,6 +46,7 @@ public:
     QTimer *Timer1;
     CommandButton *Button2;
     CommandButton *Button3;
+    QLabel *LabelRemaining;   // how many characters are left
 
     void Button1Click(QObject *Sender);
     void ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Rect, QStyle::State State);
@@ -56,8 +58,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Shows how much is left after every edit, and lets the editor's
+    // description say so when it refuses a key.
+    void showRemaining();
+    void announceLimit();
+
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
     QPixmap statusIcon;   // Image1's picture with its white left out, made on first use
     bool placed = false;
+    FriendEntryItem *previewEntry = nullptr;
+    QString memoDescription;   // Memo1's own accessible description, from Unit1.ui
 };

@@ -8,6 +8,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // Ties the window to its desktop entry (and so its icon) on Wayland too.
     QGuiApplication::setDesktopFileName(QStringLiteral("pl.lumiko.LumikoXD"));
+    // The name assistive tools list the program under. Not the display name:
+    // Qt would append that to the About and error boxes' titles.
+    QCoreApplication::setApplicationName(QStringLiteral("Lumiko xD"));
 
     // The window icon in the sizes a title bar or task bar asks for; the
     // larger ones are in the icon theme for menus and launchers.

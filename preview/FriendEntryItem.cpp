@@ -1,5 +1,8 @@
 #include "FriendEntryItem.h"
 
+#include <QAccessible>
+#include <QListWidget>
+
 FriendEntryItem::FriendEntryItem(const QListWidgetItem &designed, LinesSource lines)
     : QListWidgetItem(designed)
     , lines(std::move(lines))
@@ -16,4 +19,18 @@ QVariant FriendEntryItem::data(int role) const
 QListWidgetItem *FriendEntryItem::clone() const
 {
     return new FriendEntryItem(*this, lines);
+}
+
+void FriendEntryItem::announceChangedLines()
+{
+    QListWidget *list = listWidget();
+    if (list == nullptr || !QAccessible::isActive())
+        return;
+    QStringList shown = lines();
+    if (shown == announced)
+        return;
+    announced = std::move(shown);
+    QAccessibleEvent event(list, QAccessible::NameChanged);
+    event.setChild(list->row(this));
+    QAccessible::updateAccessibility(&event);
 }

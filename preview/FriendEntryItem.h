@@ -16,6 +16,11 @@ public:
     QVariant data(int role) const override;
     QListWidgetItem *clone() const override;
 
+    // Tells assistive tools that the entry's text changed, when the lines
+    // differ from those they were last told of.
+    void announceChangedLines();
+
 private:
     LinesSource lines;
+    QStringList announced;
 };

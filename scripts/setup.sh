@@ -22,6 +22,8 @@ test_packages=(
     xfce4-settings dbus-x11
     # end to end on a real Wayland compositor, with its clipboard manager
     sway wtype wl-clipboard grim wayvnc clipman
+    # what a screen reader sees: the accessibility bus and its Python client
+    at-spi2-core python3-pyatspi dbus-daemon
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
     # installing, validating and packaging; the icons drawn afresh

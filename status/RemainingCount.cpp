@@ -1,5 +1,7 @@
 #include "RemainingCount.h"
 
+#include "StatusLength.h"
+
 namespace {
 
 std::u16string decimal(int value)
@@ -20,4 +22,11 @@ std::u16string RemainingCountText(int remaining)
     if (lastDigit >= 2 && lastDigit <= 4 && !(lastTwo >= 12 && lastTwo <= 14))
         return u"Zostały " + decimal(remaining) + u" znaki";
     return u"Zostało " + decimal(remaining) + u" znaków";
+}
+
+std::u16string LimitReachedText(int remaining)
+{
+    std::u16string text = u"Osiągnięto limit " + decimal(StatusMaxLength) + u" znaków. " + RemainingCountText(remaining);
+    text += remaining == 1 ? u", a nowy wiersz liczy się za dwa." : u".";
+    return text;
 }

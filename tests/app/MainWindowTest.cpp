@@ -76,6 +76,11 @@ private slots:
         for (const auto &control : controls)
             QCOMPARE(control.widget->geometry(), control.geometry);
 
+        // The count: right-aligned at the editor's right edge, on the author's row.
+        QCOMPARE(form->LabelRemaining->geometry().right(), 392);
+        QCOMPARE(form->LabelRemaining->y(), 188);
+        QVERIFY(form->LabelRemaining->x() >= 212);
+        QVERIFY(form->LabelRemaining->alignment().testFlag(Qt::AlignRight));
         QCOMPARE(form->Label1->pos(), QPoint(8, 188));
         QCOMPARE(form->Label1->size(), form->Label1->sizeHint());   // fitted to its text
         QCOMPARE(form->Label1->text(), QString("Fajny program no nie? Autor: Trombek"));
@@ -91,6 +96,32 @@ private slots:
         QCOMPARE(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QVERIFY(form->Timer1->isActive());
         QCOMPARE(form->Timer1->interval(), 200);
+    }
+
+    void countShowsWhatIsLeftAfterEveryEdit_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("kept");   // characters the editor holds, each break as two
+        QTest::newRow("nothing") << "" << "Zostało 70 znaków" << 0;
+        QTest::newRow("a break counts two") << "ab\ncd" << "Zostały 64 znaki" << 6;
+        QTest::newRow("twelve left") << QString(58, u'a') << "Zostało 12 znaków" << 58;
+        QTest::newRow("twenty-two left") << QString(48, u'a') << "Zostały 22 znaki" << 48;
+        QTest::newRow("a break fills the last two") << QString(68, u'a') + "\n" << "Zostało 0 znaków" << 70;
+        QTest::newRow("a break refused at one left") << QString(69, u'a') + "\n" << "Został 1 znak" << 69;
+        QTest::newRow("a key refused at the limit") << QString(70, u'a') + "b" << "Zostało 0 znaków" << 70;
+    }
+    void countShowsWhatIsLeftAfterEveryEdit()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, count);
+        QFETCH(int, kept);
+        showForm();
+        typeStatus(typed);
+        QCOMPARE(form->LabelRemaining->text(), count);
+        QCOMPARE(form->Memo1->statusText().size(), kept);
+        form->Memo1->clear();
+        QCOMPARE(form->LabelRemaining->text(), QString("Zostało 70 znaków"));
     }
 
     void startsEmptyWithFocusInTheEditor()
@@ -263,6 +294,17 @@ private slots:
             names.insert(name);
         }
         QCOMPARE(names.size(), controls.size());
+        // Voice control finds a button by the word on it.
+        for (QPushButton *button : {form->Button1, form->Button2, form->Button3})
+            QVERIFY2(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).contains(button->text()),
+                     qPrintable(button->text()));
+        const QAccessible::State result = QAccessible::queryAccessibleInterface(form->Edit1)->state();
+        QVERIFY(result.readOnly);
+        QVERIFY(!result.editable);
+        QVERIFY(QAccessible::queryAccessibleInterface(form->Edit1)->editableTextInterface() == nullptr);
+        form->Edit1->setText("ab\ncd");
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(form->Edit1)->textInterface();
+        QCOMPARE(text->text(0, text->characterCount()), QString("ab\ncd"));
         QCOMPARE(QAccessible::queryAccessibleInterface(form->Button2)->text(QAccessible::Name),
                  QString("Kopiuj opis do schowka"));
     }

@@ -89,9 +89,13 @@ class PreviewTest(unittest.TestCase):
     def test_a_real_status_fills_the_preview_line_by_line(self):
         # Also the picture the README shows (scripts/refresh-screenshot.sh).
         app = self.start("readme", 1)
-        SERVER.type_text("Autor: Trombek\n\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D")
-        bands = wait_until("four status lines in the preview",
-                           lambda: (lambda b: b if len(b) >= 4 else None)(text_bands(app.grab(), 1)), TICK_TIMEOUT)
+        # The empty line goes in last: once the preview shows it, the keys
+        # before it are in too, and the picture holds the whole status.
+        SERVER.type_text("Autor: Trombek\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D")
+        SERVER.key("ctrl+Home", "End", "Return")
+        bands = wait_until("four status lines in the preview, the second empty",
+                           lambda: (lambda b: b if len(b) >= 4 and b[2] - b[1] == 28 else None)(
+                               text_bands(app.grab(), 1)), TICK_TIMEOUT)
         # The name, then lines 0, 2 and 3 (line 1 is empty).
         self.assertEqual(len(bands), 4)
         self.assertEqual(bands[3] - bands[2], 14)

@@ -20,4 +20,10 @@ TEST(RemainingCountText, UsesThePolishPluralForms)
         EXPECT_EQ(RemainingCountText(c.remaining), c.text) << c.remaining;
 }
 
+TEST(LimitReachedText, NamesTheLimitWhatIsLeftAndWhyABreakDoesNotFit)
+{
+    EXPECT_EQ(LimitReachedText(0), u"Osiągnięto limit 70 znaków. Zostało 0 znaków.");
+    EXPECT_EQ(LimitReachedText(1), u"Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa.");
+}
+
 } // namespace

@@ -1,0 +1,344 @@
+#!/usr/bin/python3
+"""End-to-end tests of what a screen reader reads and hears, through the real AT-SPI bus.
+
+Usage: test_accessibility.py PATH_TO_LUMIKO [unittest options...]
+
+Beside a private Xvfb, a private D-Bus session is started with its own
+accessibility bus (at-spi-bus-launcher, which brings up the registry). The
+program runs there with Qt's AT-SPI bridge on and is typed into with real
+keys; this script reads it with pyatspi as Orca does: the tree with its
+names and states, and the events the program sends.
+
+pyatspi comes from Debian (python3-pyatspi), so this runs under the system's
+/usr/bin/python3.
+"""
+
+import os
+import select
+import subprocess
+import sys
+import time
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop  # noqa: E402
+from desktop import BUTTON_ABOUT, ABOUT_TITLE, E2EError, MAIN_TITLE, START_TIMEOUT, wait_until  # noqa: E402
+
+# Set up by setUpModule: pyatspi can only be imported once the private
+# session bus is in the environment.
+SERVER = None
+BUS = None
+EVENTS = None
+pyatspi = None
+GLib = None
+
+BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+
+# Where the count is drawn in the window's client area: right-aligned in the
+# free space under the editor, on the row of the author's line.
+COUNT_FREE_SPACE = (212, 393)
+COUNT_ROW = 188
+
+EDITOR_NAME = "Opis statusu"
+EDITOR_DESCRIPTION = "Do 70 znaków; każde przejście do nowego wiersza liczy się za dwa."
+RESULT_NAME = "Opis po zamianie znaków końca wiersza"
+PREVIEW_NAME = "Podgląd opisu na liście znajomych"
+
+# One refresh tick is 200 ms. The preview must stay quiet while nothing
+# changes; five ticks of silence show it does not speak at every one.
+QUIET_TICKS = 1.0
+
+
+class AccessibilityBus:
+    """A private D-Bus session with an AT-SPI bus on it, as a desktop session has."""
+
+    def __init__(self, server):
+        self.processes = []
+        try:
+            session = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], server.env,
+                                  stdout=subprocess.PIPE)
+            self.address = self._read_address(session)
+            self.env = dict(server.env, DBUS_SESSION_BUS_ADDRESS=self.address)
+            self.env.pop("AT_SPI_BUS_ADDRESS", None)
+            launcher = next((path for path in BUS_LAUNCHERS if os.access(path, os.X_OK)), None)
+            if launcher is None:
+                raise E2EError("at-spi-bus-launcher not found (scripts/setup.sh installs at-spi2-core)")
+            self._start([launcher, "--launch-immediately"], self.env)
+            wait_until("the accessibility bus on the session bus", self._bus_ready, START_TIMEOUT)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, command, env, stdout=None):
+        log = open(os.path.join(desktop.artifacts_dir(), os.path.basename(command[0]) + ".log"), "wb")
+        with log:
+            process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                       stdout=stdout if stdout else log, stderr=log,
+                                       preexec_fn=desktop._die_with_parent)
+        self.processes.append(process)
+        return process
+
+    @staticmethod
+    def _read_address(process):
+        ready, _, _ = select.select([process.stdout], [], [], START_TIMEOUT)
+        line = process.stdout.readline().decode().strip() if ready else ""
+        if not line:
+            raise E2EError("dbus-daemon did not print its address (exit code %s)" % process.poll())
+        return line
+
+    def _bus_ready(self):
+        done = subprocess.run(["dbus-send", "--bus=" + self.address, "--print-reply", "--dest=org.a11y.Bus",
+                               "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                              capture_output=True, timeout=START_TIMEOUT, stdin=subprocess.DEVNULL)
+        return done.returncode == 0 and b"unix:" in done.stdout
+
+    def close(self):
+        for process in reversed(self.processes):
+            desktop._stop(process)
+
+
+class Events:
+    """What the program tells listeners, as (kind, role, name, description) of the source.
+
+    Qt's events carry no new value: like a screen reader, the listener reads
+    the source when the event comes, so each check waits for one event after
+    one step.
+    """
+
+    KINDS = ("object:property-change:accessible-name", "object:property-change:accessible-description")
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self._heard, *self.KINDS)
+
+    def _heard(self, event):
+        source = event.source
+        try:
+            seen = (source.getRoleName(), source.name, source.description)
+        except Exception:  # the source went away meanwhile
+            seen = (None, None, None)
+        self.seen.append((str(event.type).split(":")[-1],) + seen)
+
+    def pump(self):
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        return self.seen
+
+    def clear(self):
+        self.pump()
+        self.seen = []
+
+    def wait_for(self, what, match, timeout=desktop.STEP_TIMEOUT):
+        """Waits for an event that satisfies match(kind, role, name, description); returns it."""
+        found = lambda: next((event for event in self.pump() if match(*event)), None)
+        try:
+            return wait_until(what, found, timeout)
+        except E2EError as error:
+            raise E2EError("%s; heard: %r" % (error, self.seen)) from None
+
+
+def setUpModule():
+    global SERVER, BUS, EVENTS, pyatspi, GLib
+    SERVER = desktop.XServer()
+    try:
+        BUS = AccessibilityBus(SERVER)
+        os.environ.update(DISPLAY=SERVER.display, DBUS_SESSION_BUS_ADDRESS=BUS.address)
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        import pyatspi as atspi_module
+        from gi.repository import GLib as glib_module
+        pyatspi, GLib = atspi_module, glib_module
+        # Listening before the program starts: Qt reads the registered
+        # listeners when its bridge comes up and sends only what is listened to.
+        EVENTS = Events()
+    except BaseException:
+        tearDownModule()
+        raise
+
+
+def tearDownModule():
+    if BUS is not None:
+        BUS.close()
+    if SERVER is not None:
+        SERVER.close()
+
+
+def states(accessible):
+    return set(accessible.getState().getStates())
+
+
+def walk(accessible):
+    yield accessible
+    for child in accessible:
+        if child is not None:
+            yield from walk(child)
+
+
+class AccessibilityTest(unittest.TestCase):
+    def setUp(self):
+        SERVER.park_pointer()
+        EVENTS.clear()
+        self.app = desktop.App(SERVER, desktop.EXECUTABLE, "a11y-" + self._testMethodName,
+                               {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                                "DBUS_SESSION_BUS_ADDRESS": BUS.address})
+        self.addCleanup(self.app.stop)
+        self.app.focus()
+        self.root = wait_until("the program on the accessibility bus", self._registered, START_TIMEOUT)
+        self.window = self.root[0]
+        self.editor = self.find("text", EDITOR_NAME)
+        wait_until("the focus in the editor", lambda: pyatspi.STATE_FOCUSED in states(self.editor))
+
+    def _registered(self):
+        for application in pyatspi.Registry.getDesktop(0):
+            try:
+                if application is not None and application.get_process_id() == self.app.process.pid \
+                        and application.childCount > 0 and application[0].childCount > 0:
+                    return application
+            except Exception:  # an application that is just leaving the bus
+                continue
+        return None
+
+    def find(self, role, name=None, prefix=None):
+        for accessible in walk(self.window):
+            if accessible.getRoleName() != role:
+                continue
+            if (name is not None and accessible.name == name) or \
+                    (prefix is not None and accessible.name.startswith(prefix)):
+                return accessible
+        raise E2EError("no %s named %r in the window" % (role, name or prefix + "..."))
+
+    def count(self):
+        return self.find("label", prefix="Zosta")
+
+    def wait_for_count(self, text):
+        label = self.count()
+        wait_until("the count to read %r" % text, lambda: label.name == text)
+
+    def editor_text(self):
+        text = self.editor.queryText()
+        return text.getText(0, text.characterCount)
+
+    def test_tree_reads_as_the_window_shows_it(self):
+        self.assertEqual(self.root.name, MAIN_TITLE)
+        self.assertEqual(self.window.name, MAIN_TITLE)
+        self.assertEqual(self.count().name, "Zostało 70 znaków")
+
+        SERVER.type_text("ab\ncd")
+        self.wait_for_count("Zostały 64 znaki")   # a line break counts as two
+
+        result = self.find("text", RESULT_NAME)
+        self.assertIn(pyatspi.STATE_READ_ONLY, states(result))
+        self.assertNotIn(pyatspi.STATE_EDITABLE, states(result))
+        self.assertIn(pyatspi.STATE_EDITABLE, states(self.editor))
+        self.assertNotIn(pyatspi.STATE_READ_ONLY, states(self.editor))
+
+        # Voice control finds a button by the word on it.
+        buttons = [accessible.name for accessible in walk(self.window) if accessible.getRoleName() == "push button"]
+        for caption in ("Zamień", "Kopiuj", "About xD"):
+            self.assertEqual(len([name for name in buttons if caption in name]), 1, (caption, buttons))
+
+    def test_count_is_drawn_right_aligned_under_the_editor(self):
+        x, y, _, _, _ = self.app.geometry()
+        extents = self.count().queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertEqual((extents.x + extents.width - x, extents.y - y), (COUNT_FREE_SPACE[1], COUNT_ROW))
+        self.assertGreaterEqual(extents.x - x, COUNT_FREE_SPACE[0])
+
+        def drawn():
+            """Left and right edges of the dark text in the count's place, window coordinates."""
+            image = self.app.grab()
+            columns = [column for column in range(*COUNT_FREE_SPACE)
+                       if any(sum(image.pixel(column, row)) < 300 for row in range(COUNT_ROW, COUNT_ROW + 14))]
+            return (columns[0], columns[-1]) if columns else None
+
+        before = wait_until("the count drawn", drawn)
+        self.assertGreaterEqual(before[1], COUNT_FREE_SPACE[1] - 4, "right-aligned at the editor's edge")
+        SERVER.type_text("abcdef")
+        self.wait_for_count("Zostały 64 znaki")
+        # "Zostały 64 znaki" is narrower than "Zostało 70 znaków" and ends
+        # where it did.
+        after = wait_until("the new count drawn", lambda: (lambda d: d if d and d[0] > before[0] else None)(drawn()))
+        self.assertGreaterEqual(after[1], COUNT_FREE_SPACE[1] - 4)
+
+    def test_typing_and_a_refused_key_are_announced(self):
+        def count_reads(text):
+            return lambda kind, role, name, description: \
+                kind == "accessible-name" and role == "label" and name == text
+
+        def editor_says(text):
+            return lambda kind, role, name, description: \
+                kind == "accessible-description" and name == EDITOR_NAME and description == text
+
+        def step(keys, what, match):
+            EVENTS.clear()
+            SERVER.type_text(keys) if keys not in ("Return", "BackSpace") else SERVER.key(keys)
+            EVENTS.wait_for(what, match)
+
+        step("a", "the count's change", count_reads("Zostało 69 znaków"))
+        SERVER.type_text("b" * 67)
+        self.wait_for_count("Zostały 2 znaki")
+        step("b", "the count at one", count_reads("Został 1 znak"))
+
+        # Enter needs two: refused, and the focused editor says why.
+        step("Return", "the refused line break", editor_says(
+            "Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."))
+        self.assertEqual(self.editor_text(), "a" + "b" * 68)
+
+        # The last character fits; the editor's description is its own again.
+        step("c", "the description restored", editor_says(EDITOR_DESCRIPTION))
+        self.assertEqual(self.count().name, "Zostało 0 znaków")
+
+        # Every refused key is heard, the same message twice or not.
+        for key in "xy":
+            step(key, "the refused %r" % key, editor_says("Osiągnięto limit 70 znaków. Zostało 0 znaków."))
+        self.assertEqual(self.editor_text(), "a" + "b" * 68 + "c")
+
+        step("BackSpace", "the count back at one", count_reads("Został 1 znak"))
+        self.assertEqual(self.editor.description, EDITOR_DESCRIPTION)
+
+    def test_preview_announces_new_lines_and_nothing_else(self):
+        entry = self.find("list", PREVIEW_NAME)[0]
+        for typed, lines in (("a", "Podgląd xD\na"), ("\nb", "Podgląd xD\na\nb")):
+            EVENTS.clear()
+            SERVER.type_text(typed)
+            EVENTS.wait_for("the preview's new lines", lambda kind, role, name, description:
+                            kind == "accessible-name" and role == "list item" and name == lines)
+            self.assertEqual(entry.name, lines)
+            # Only one tick had new lines to tell of.
+            time.sleep(QUIET_TICKS)
+            self.assertEqual(len([event for event in EVENTS.pump() if event[1] == "list item"]), 1, EVENTS.seen)
+
+    def test_focus_leaves_nothing_focused_behind(self):
+        order = [("text", RESULT_NAME), ("push button", "Zamień znaki końca wiersza"), ("list", PREVIEW_NAME),
+                 ("push button", "Kopiuj opis do schowka"), ("push button", "About xD – o programie"),
+                 ("text", EDITOR_NAME)]
+        for role, name in order:
+            control = self.find(role, name)
+            SERVER.key("Tab")
+            wait_until("the focus on %r" % name,
+                       lambda: any(self._within(a, control) for a in self._focused()))
+            self.assertEqual([a.name for a in self._focused() if not self._within(a, control)], [],
+                             "only %r and what it holds say they are focused" % name)
+
+    def test_name_leaves_the_titles_of_boxes_alone(self):
+        self.app.click(BUTTON_ABOUT)
+        boxes = wait_until("the About box", lambda: SERVER.find_windows(ABOUT_TITLE, self.app.process.pid))
+        SERVER.close_window(boxes[0])
+        wait_until("the About box closed", lambda: not SERVER.find_windows(ABOUT_TITLE, self.app.process.pid))
+        self.assertEqual(len(SERVER.find_windows(MAIN_TITLE, self.app.process.pid)), 1)
+
+    def _focused(self):
+        return [a for a in walk(self.window) if pyatspi.STATE_FOCUSED in states(a)]
+
+    @staticmethod
+    def _within(accessible, ancestor):
+        while accessible is not None:
+            if accessible == ancestor:
+                return True
+            accessible = accessible.parent
+        return False
+
+
+if __name__ == "__main__":
+    sys.exit(desktop.run_tests("accessibility"))
