@@ -55,6 +55,20 @@ std::u16string withCrLf(std::u16string_view text)
     return shown;
 }
 
+// Sizes a label to its text in its font, as the label's own size in the
+// template is only what that text took where the layout was drawn.
+void FitToText(HWND label)
+{
+    const std::u16string text = TextOf(label);
+    const HDC canvas = GetDC(label);
+    const HGDIOBJ previous = SelectObject(canvas, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(canvas, AsWide(text), static_cast<int>(text.size()), &size);
+    SelectObject(canvas, previous);
+    ReleaseDC(label, canvas);
+    SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Line `index` of an edit control as the control shows it.
 std::u16string editLine(HWND edit, int index)
 {
@@ -131,6 +145,7 @@ void TForm1::Create(HWND dialog)
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
     ApplyPixelLayout(dialog, instance, MAKEINTRESOURCEW(IDD_FORM1));
+    FitToText(Label1);
 
     // The taskbar button's icon and the caption's; the system picks the
     // image of each size from MAINICON's seven.

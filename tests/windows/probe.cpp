@@ -3,6 +3,13 @@
 //                                  keeps it open until its input ends
 //   lumiko_probe modules TITLE     prints the path of every module loaded by
 //                                  the process of the window titled TITLE
+//   lumiko_probe places TITLE      prints that window's frame and client area
+//                                  on the screen: "left top width height", two lines
+//   lumiko_probe controls TITLE    prints each child of that window: its class,
+//                                  1 when visible or 0, and its text with CR
+//                                  and LF written as \r and \n, tab-separated
+//   lumiko_probe focus TITLE       prints the control id of the keyboard focus
+//                                  in that window's thread, 0 for none
 #include <windows.h>
 #include <psapi.h>
 
@@ -55,6 +62,34 @@ int listModules(const wchar_t *title)
     return 0;
 }
 
+int printPlaces(const wchar_t *title)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    RECT frame{};
+    RECT client{};
+    if (!window || !GetWindowRect(window, &frame) || !GetClientRect(window, &client))
+        return 1;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("%ld %ld %ld %ld\n%ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left,
+                frame.bottom - frame.top, origin.x, origin.y, client.right, client.bottom);
+    std::fflush(stdout);
+    return 0;
+}
+
+BOOL CALLBACK printControl(HWND control, LPARAM)
+{
+    wchar_t kind[64] = {};
+    GetClassNameW(control, kind, 64);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    std::wstring line = std::wstring(kind) + (IsWindowVisible(control) ? L"\t1\t" : L"\t0\t");
+    for (const wchar_t c : text)
+        line += c == L'\r' ? L"\\r" : c == L'\n' ? L"\\n" : std::wstring(1, c);
+    printLine(line);
+    return TRUE;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -64,6 +99,21 @@ int wmain(int argc, wchar_t **argv)
         return holdClipboard();
     if (command == L"modules" && argc == 3)
         return listModules(argv[2]);
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | modules TITLE\n");
+    if (command == L"places" && argc == 3)
+        return printPlaces(argv[2]);
+    if (command == L"focus" && argc == 3) {
+        const HWND window = FindWindowW(nullptr, argv[2]);
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        if (!window || !GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread))
+            return 1;
+        std::printf("%d\n", thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : 0);
+        return 0;
+    }
+    if (command == L"controls" && argc == 3) {
+        const HWND window = FindWindowW(nullptr, argv[2]);
+        return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
+    }
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | modules TITLE | places TITLE | controls TITLE\n");
     return 2;
 }
