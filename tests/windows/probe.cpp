@@ -6,10 +6,13 @@
 //   lumiko_probe places TITLE      prints that window's frame and client area
 //                                  on the screen: "left top width height", two lines
 //   lumiko_probe controls TITLE    prints each child of that window: its class,
-//                                  1 when visible or 0, and its text with CR
+//                                  1 when visible or 0, 1 when it holds an
+//                                  icon or 0, and its text with CR
 //                                  and LF written as \r and \n, tab-separated
 //   lumiko_probe focus TITLE       prints the control id of the keyboard focus
 //                                  in that window's thread, 0 for none
+//   lumiko_probe key VK            prints 1 while Windows takes the virtual key
+//                                  VK (a decimal number) as held down, else 0
 #include <windows.h>
 #include <psapi.h>
 
@@ -29,7 +32,9 @@ void printLine(const std::wstring &text)
 
 int holdClipboard()
 {
-    if (!OpenClipboard(nullptr)) {
+    // Opened for a window of this program, as an application holds it.
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!OpenClipboard(owner)) {
         printLine(L"cannot open the clipboard");
         return 1;
     }
@@ -37,6 +42,7 @@ int holdClipboard()
     while (std::getchar() != EOF) {
     }
     CloseClipboard();
+    DestroyWindow(owner);
     return 0;
 }
 
@@ -81,9 +87,13 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
 {
     wchar_t kind[64] = {};
     GetClassNameW(control, kind, 64);
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    std::wstring line = std::wstring(kind) + (IsWindowVisible(control) ? L"\t1\t" : L"\t0\t");
+    // Asked of the control itself: GetWindowText would give another
+    // process's edit control its caption, not what it holds now.
+    std::wstring text(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    const bool icon = SendMessageW(control, STM_GETICON, 0, 0) != 0;
+    std::wstring line = std::wstring(kind) + (IsWindowVisible(control) ? L"\t1" : L"\t0") + (icon ? L"\t1\t" : L"\t0\t");
     for (const wchar_t c : text)
         line += c == L'\r' ? L"\\r" : c == L'\n' ? L"\\n" : std::wstring(1, c);
     printLine(line);
@@ -101,6 +111,10 @@ int wmain(int argc, wchar_t **argv)
         return listModules(argv[2]);
     if (command == L"places" && argc == 3)
         return printPlaces(argv[2]);
+    if (command == L"key" && argc == 3) {
+        std::printf("%d\n", GetAsyncKeyState(std::stoi(argv[2])) < 0 ? 1 : 0);
+        return 0;
+    }
     if (command == L"focus" && argc == 3) {
         const HWND window = FindWindowW(nullptr, argv[2]);
         GUITHREADINFO thread{};
