@@ -201,11 +201,19 @@ class WineTest(unittest.TestCase):
         SERVER.park_pointer()
         label = self.id().rsplit(".", 1)[1]
         self.app = desktop.App(SERVER, ["wine", desktop.EXECUTABLE], label, extra_env=WINE.env)
-        self.addCleanup(self.app.stop)
+        self.addCleanup(self.close, self.app)
         self.frame, self.client = WINE.places()
         # No window manager: give the window the focus as one would.
         self.app.focus()
         self.waitForFocus(MEMO1)
+
+    @staticmethod
+    def close(app):
+        """Closes the window as its close button does, so that Wine ends the program in its own way."""
+        if app.alive():
+            SERVER.close_window(app.window)
+            if app.wait_exit() is None:
+                app.stop()
 
     def waitForFocus(self, control):
         wait_until("the focus on control %d" % control, lambda: WINE.focus() == control)
@@ -281,7 +289,7 @@ class WineTest(unittest.TestCase):
                     SERVER.key("ctrl+v")
                 self.click(BUTTON_COPY)
                 self.assertClipboard(copied.encode())
-                self.app.stop()
+                self.close(self.app)
 
     def test_tab_arrows_enter_and_escape(self):
         self.start()
