@@ -28,6 +28,9 @@ test_packages=(
     clang libclang-rt-14-dev
     # installing, validating and packaging; the icons drawn afresh
     desktop-file-utils appstream dpkg-dev lintian file icoutils
+    # the Windows program, cross-built, and its tests under Wine with a
+    # Polish keyboard and locale
+    g++-mingw-w64-x86-64-win32 wine wine64 fonts-wine locales x11-xkb-utils
     # benchmarks (bench/run.sh)
     libbenchmark-dev libxcb1-dev libxcb-damage0-dev pkgconf dbus-daemon
 )

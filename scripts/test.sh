@@ -36,6 +36,12 @@ run_preset() {
     failed=$((failed + $2))
 }
 
+# The Windows program first: the default preset's Wine tests drive it.
+echo "== windows"
+if ! cmake --preset windows || ! cmake --build --preset windows; then
+    failed=$((failed + 1))
+fi
+
 run_preset default build
 run_preset sanitize build-sanitize
 run_preset fuzz build-fuzz

@@ -322,13 +322,18 @@ def artifacts_dir():
 
 
 class App:
-    """One running instance of the program and its main window."""
+    """One running instance of the program and its main window.
+
+    `executable` is the program's path, or a whole command (a list) such as
+    ["wine", "lumiko.exe"].
+    """
 
     def __init__(self, server, executable, name, extra_env=None):
         self.server = server
         self.log_path = os.path.join(artifacts_dir(), name + ".log")
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([executable], env=dict(server.env, **(extra_env or {})),
+            command = list(executable) if isinstance(executable, (list, tuple)) else [executable]
+            self.process = subprocess.Popen(command, env=dict(server.env, **(extra_env or {})),
                                             stdin=subprocess.DEVNULL,
                                             stdout=log, stderr=subprocess.STDOUT,
                                             preexec_fn=_die_with_parent)

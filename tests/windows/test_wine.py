@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""End-to-end tests of lumiko.exe, the Windows program, under Wine on a private Xvfb.
+
+Usage: test_wine.py PATH_TO_LUMIKO_EXE [unittest options...]
+Environment: LUMIKO_PROBE, the tests' helper lumiko_probe.exe; LUMIKO_WINE_DIR,
+where the Wine prefix and the Polish locale are made once and kept for the
+next run (CTest points it into the build folder).
+
+The real program gets real key presses (xdotool) on a Polish keyboard map and
+its clipboard is read by another program (xclip) through Wine's X clipboard.
+What no X tool can see (which control has the focus, the client area, the
+texts of a message box, the modules loaded) is asked of Windows itself by
+lumiko_probe.exe, run in the same prefix.
+"""
+
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+
+import desktop  # noqa: E402
+from desktop import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, BUTTON_REPLACE, MAIN_TITLE, PREVIEW_LIST,  # noqa: E402
+                     SCREEN, STEP_TIMEOUT, WINDOW_SIZE, E2EError, wait_until)
+
+# Control ids of windows/resource.h.
+MEMO1, EDIT1, BUTTON1, LISTBOX, BUTTON2, BUTTON3 = 103, 104, 105, 106, 107, 108
+# The error box's title: the program file's name, lumiko.exe, cut at its
+# full stop, its first letter as it is.
+ERROR_TITLE = "lumiko"
+STATUS_ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                           "resources", "status-icon.bmp")
+# The list's client area starts inside its 2-pixel sunken edge.
+ITEM_ORIGIN = (PREVIEW_LIST[0] + 2, PREVIEW_LIST[1] + 2)
+WINE_FONTS = "/usr/share/wine/fonts"
+PREFIX_TIMEOUT = 180.0
+WINE_STEP_TIMEOUT = 15.0
+
+SERVER = None
+WINE = None
+
+
+class Wine:
+    """A Wine prefix of our own with the fonts and the Polish locale Wine needs, its server kept running."""
+
+    def __init__(self, server, work_dir):
+        self.server = server
+        self.probe_exe = os.environ["LUMIKO_PROBE"]
+        prefix = os.path.join(work_dir, "prefix")
+        locales = os.path.join(work_dir, "locale")
+        self.env = dict(WINEPREFIX=prefix, WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=",
+                        WINEDEBUG="-all", LOCPATH=locales, LC_ALL="pl_PL.UTF-8")
+        # Without a pl_PL.UTF-8 locale Wine takes no 1250 code page and drops
+        # every key outside Latin-1.
+        if not os.path.exists(os.path.join(locales, "pl_PL.UTF-8", "LC_CTYPE")):
+            os.makedirs(locales, exist_ok=True)
+            self.run("localedef", "-i", "pl_PL", "-f", "UTF-8", os.path.join(locales, "pl_PL.UTF-8"),
+                     timeout=120)
+        ready = os.path.join(prefix, "lumiko-ready")
+        if not os.path.exists(ready):
+            shutil.rmtree(prefix, ignore_errors=True)
+            self.run("wineboot", "-i", timeout=PREFIX_TIMEOUT)
+            self.run("wineserver", "-w", timeout=PREFIX_TIMEOUT)
+            # Debian's Wine does not find the fonts it ships; without them
+            # "MS Sans Serif" falls back and the close glyph shows as a letter.
+            fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
+            for name in os.listdir(WINE_FONTS):
+                shutil.copy(os.path.join(WINE_FONTS, name), fonts)
+            open(ready, "w").close()
+        # One server and one desktop process for the whole run, so that each
+        # program starts in a second or two; kept 10 s after the last Windows
+        # process ends, should this run be cut short before it stops them.
+        self.run("wineserver", "-p10", check=False)  # 2: one runs already
+        self.run("wine", self.probe_exe, "places", MAIN_TITLE, check=False, timeout=60)
+
+    def run(self, *args, timeout=WINE_STEP_TIMEOUT, check=True):
+        """Runs a command in the prefix; returns (exit code, output, errors)."""
+        # Output through files, not pipes: the first Windows program of a
+        # prefix starts Wine's services, which keep its pipes open.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                code = subprocess.run(args, env=dict(self.server.env, **self.env), stdin=subprocess.DEVNULL,
+                                      stdout=out, stderr=err, timeout=timeout).returncode
+            except subprocess.TimeoutExpired:
+                raise E2EError("%s did not finish within %.0f s" % (" ".join(args), timeout)) from None
+            out.seek(0)
+            err.seek(0)
+            output, errors = out.read().decode("utf-8", errors="replace"), err.read().decode(errors="replace")
+        if check and code != 0:
+            raise E2EError("%s failed (%d): %s" % (" ".join(args), code, errors.strip()))
+        return code, output, errors
+
+    def probe(self, *args):
+        """What lumiko_probe.exe prints, or None when it finds no such window."""
+        code, output, _ = self.run("wine", self.probe_exe, *args, check=False)
+        return output.splitlines() if code == 0 else None
+
+    def focus(self, title=MAIN_TITLE):
+        lines = self.probe("focus", title)
+        return int(lines[0]) if lines else None
+
+    def places(self, title=MAIN_TITLE):
+        """The window's frame and client area on the screen, each (x, y, width, height)."""
+        lines = self.probe("places", title)
+        if not lines:
+            raise E2EError("no window titled %r" % title)
+        return tuple(tuple(map(int, line.split())) for line in lines)
+
+    def controls(self, title):
+        """What each visible child of a window shows: (class, text, holds an icon); CR and LF written as \\r and \\n."""
+        lines = self.probe("controls", title) or []
+        return [(kind, text, icon == "1") for kind, visible, icon, text in (line.split("\t", 3) for line in lines)
+                if visible == "1"]
+
+    def close(self):
+        self.run("wineserver", "-k", check=False)
+
+
+def setUpModule():
+    global SERVER, WINE
+    SERVER = desktop.XServer()
+    # Wine reads the keyboard map when it starts and takes no Polish letter
+    # without the Polish layout; xdotool reaches them through AltGr.
+    SERVER.run("setxkbmap", "pl")
+    WINE = Wine(SERVER, os.environ["LUMIKO_WINE_DIR"])
+
+
+def tearDownModule():
+    if WINE is not None:
+        WINE.close()
+    if SERVER is not None:
+        SERVER.close()
+
+
+# The keys that give the Polish letters with AltGr on the Polish layout.
+ALTGR_KEYS = dict(zip("ąćęłńóśźż", "acelnosxz"))
+
+
+def memo_text():
+    """Memo1's text, CR LF written as \\r\\n (the first edit control of the window)."""
+    return next((text for kind, text, _ in WINE.controls(MAIN_TITLE) if kind == "Edit"), None)
+
+
+def type_text(text):
+    """Types text with real key presses, waiting after each Polish letter until the editor holds it.
+
+    Wine takes the state of AltGr a little after the keys around it; typed
+    at speed, a Polish letter can come out plain, or a plain one Polish.
+    """
+    typed = ""
+    for end, character in enumerate(text, 1):
+        base = ALTGR_KEYS.get(character.lower())
+        if base is None and end < len(text):
+            continue
+        plain_end = end - (base is not None)
+        if plain_end > len(typed):
+            SERVER.type_text(text[len(typed):plain_end])
+            wait_for_memo(text[:plain_end])
+        if base is not None:
+            SERVER.run("xdotool", "keydown", "ISO_Level3_Shift")
+            SERVER.key(("shift+" if character.isupper() else "") + base)
+            SERVER.run("xdotool", "keyup", "ISO_Level3_Shift")
+            wait_for_memo(text[:end])
+        typed = text[:end]
+
+
+def wait_for_memo(expected):
+    escaped = expected.replace("\n", "\\r\\n")
+    wait_until("the editor to hold %r" % expected, lambda: memo_text() == escaped)
+
+
+def set_clipboard(text):
+    """Puts text on the X clipboard, served by an xclip in the background until someone takes it over."""
+    try:
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), env=SERVER.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=STEP_TIMEOUT, check=True)
+    except subprocess.TimeoutExpired:
+        raise E2EError("xclip did not take the text in time") from None
+    wait_until("the clipboard to hold %r" % text, lambda: SERVER.clipboard() == text.encode())
+
+
+def status_icon_pixels():
+    """The status icon's pixels as {(x, y): (r, g, b)}, from its 24-bit bottom-up BMP."""
+    with open(STATUS_ICON, "rb") as bmp:
+        data = bmp.read()
+    offset = int.from_bytes(data[10:14], "little")
+    width, height = int.from_bytes(data[18:22], "little"), int.from_bytes(data[22:26], "little")
+    stride = (width * 3 + 3) & ~3
+    return {(x, y): tuple(reversed(data[offset + (height - 1 - y) * stride + 3 * x:][:3]))
+            for y in range(height) for x in range(width)}
+
+
+class WineTest(unittest.TestCase):
+    def start(self):
+        """Starts lumiko.exe; returns once its window is on the screen with the focus in Memo1."""
+        SERVER.park_pointer()
+        label = self.id().rsplit(".", 1)[1]
+        self.app = desktop.App(SERVER, ["wine", desktop.EXECUTABLE], label, extra_env=WINE.env)
+        self.addCleanup(self.close, self.app)
+        self.frame, self.client = WINE.places()
+        # No window manager: give the window the focus as one would.
+        self.app.focus()
+        self.waitForFocus(MEMO1)
+
+    @staticmethod
+    def close(app):
+        """Closes the window as its close button does, so that Wine ends the program in its own way."""
+        if app.alive():
+            SERVER.close_window(app.window)
+            if app.wait_exit() is None:
+                app.stop()
+
+    def waitForFocus(self, control):
+        wait_until("the focus on control %d" % control, lambda: WINE.focus() == control)
+
+    def click(self, control):
+        x, y, width, height = control
+        SERVER.click(self.client[0] + x + width // 2, self.client[1] + y + height // 2)
+
+    def box(self, title):
+        return wait_until("the box %r" % title, lambda: SERVER.find_windows(title, self.app.process.pid))[0]
+
+    def dismiss(self, title):
+        box = self.box(title)
+        SERVER.focus(box)
+        wait_until("the box %r to take the focus" % title, lambda: WINE.focus(title) not in (None, 0))
+        SERVER.key("Return")
+        wait_until("the box %r to close" % title, lambda: not SERVER.find_windows(title, self.app.process.pid))
+
+    def assertClipboard(self, expected):
+        held = SERVER.wait_for_clipboard(expected)
+        self.assertEqual(held, expected, "the clipboard")
+
+    def test_window_is_centred_with_its_icon_and_styled_controls_and_exits_with_0(self):
+        self.start()
+        x, y, width, height, viewable = self.app.geometry()
+        self.assertTrue(viewable)
+        self.assertEqual(self.frame, (x, y, width, height), "the window on the X screen is Windows' frame")
+        self.assertEqual(self.client[2:], WINDOW_SIZE)
+        self.assertEqual((x, y), ((SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2))
+        icons = SERVER.property_text(self.app.window, "_NET_WM_ICON")
+        self.assertIn("Icon (16 x 16)", icons)
+        self.assertIn("Icon (32 x 32)", icons)
+        # The manifest's common controls 6.0 come from the side-by-side store,
+        # not from system32 (version 5.8).
+        comctl = [path.lower() for path in WINE.probe("modules", MAIN_TITLE) if path.lower().endswith("comctl32.dll")]
+        self.assertEqual(len(comctl), 1, comctl)
+        self.assertIn("\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.0.", comctl[0])
+        SERVER.close_window(self.app.window)
+        self.assertEqual(self.app.wait_exit(), 0)
+
+    def test_polish_text_is_replaced_into_the_field_and_copied_with_lf(self):
+        text = "Zażółć gęślą jaźń\nZAŻÓŁĆ GĘŚLĄ JAŹŃ"
+        self.start()
+        type_text(text)
+        # "Zamień" fills the field only; entered by keyboard, the field
+        # selects all of it, and Ctrl+C copies what it holds.
+        set_clipboard("before")
+        self.click(BUTTON_REPLACE)
+        self.waitForFocus(BUTTON1)
+        SERVER.key("shift+Tab")
+        self.waitForFocus(EDIT1)
+        self.assertEqual(SERVER.clipboard(), b"before")
+        SERVER.key("ctrl+c")
+        self.assertClipboard(text.encode())
+        set_clipboard("before")
+        self.click(BUTTON_COPY)
+        self.assertClipboard(text.encode())
+
+    def test_limit_of_70_holds_for_typing_enter_and_pasting(self):
+        cases = [
+            # (what happens, typed, pasted, copied)
+            ("typing past the limit", "a" * 75, None, "a" * 70),
+            ("Enter at 69 does not fit its two", "b" * 69 + "\nc", None, "b" * 69 + "c"),
+            ("pasted LF text, cut after a whole break", "d" * 66, "e\nf\ng", "d" * 66 + "e\nf"),
+            ("a pasted break that fits only half", "d" * 67, "ef\ng", "d" * 67 + "ef"),
+        ]
+        for what, typed, pasted, copied in cases:
+            with self.subTest(what):
+                self.start()
+                SERVER.type_text(typed)
+                if pasted is not None:
+                    set_clipboard(pasted)
+                    SERVER.key("ctrl+v")
+                self.click(BUTTON_COPY)
+                self.assertClipboard(copied.encode())
+                self.close(self.app)
+
+    def test_tab_arrows_enter_and_escape(self):
+        self.start()
+        SERVER.type_text("x")
+        steps = [("Tab", EDIT1), ("Tab", BUTTON1), ("Tab", LISTBOX), ("Tab", BUTTON2), ("Tab", BUTTON3),
+                 ("Tab", MEMO1), ("shift+Tab", BUTTON3), ("Left", BUTTON2), ("Right", BUTTON3), ("Right", MEMO1),
+                 ("shift+Tab", BUTTON3), ("Down", MEMO1), ("shift+Tab", BUTTON3), ("Up", BUTTON2),
+                 ("Escape", BUTTON2)]
+        for key, control in steps:
+            SERVER.key(key)
+            self.waitForFocus(control)
+        self.assertTrue(self.app.alive(), "Escape closed the window")
+        set_clipboard("before")
+        SERVER.key("Return")  # presses "Kopiuj", which has the focus
+        self.assertClipboard(b"x")
+
+    def test_about_box(self):
+        self.start()
+        self.click(BUTTON_ABOUT)
+        self.box(ABOUT_TITLE)
+        statics = [(text, icon) for kind, text, icon in WINE.controls(ABOUT_TITLE) if kind == "Static"]
+        self.assertNotIn(True, [icon for _, icon in statics], "no icon")
+        self.assertIn(("Autor: Trombek\\r\\n\\r\\nQ: Dlaczego to napisałem?\\r\\nA: A tak z nudów :D", False), statics)
+        self.dismiss(ABOUT_TITLE)
+        self.waitForFocus(BUTTON3)
+
+    def test_copy_while_another_program_holds_the_clipboard(self):
+        self.start()
+        SERVER.type_text("ab\ncd")
+        set_clipboard("before")
+        holder = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard"], env=dict(SERVER.env, **WINE.env),
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(holder.kill)
+        ready, _, _ = select.select([holder.stdout], [], [], WINE_STEP_TIMEOUT)
+        self.assertEqual(holder.stdout.readline().strip() if ready else b"", b"held")
+
+        self.click(BUTTON_COPY)
+        self.box(ERROR_TITLE)
+        statics = [(text, icon) for kind, text, icon in WINE.controls(ERROR_TITLE) if kind == "Static"]
+        self.assertEqual(sorted(statics), [("", True), ("Cannot open clipboard.", False)], "the error icon and text")
+        self.assertEqual(SERVER.clipboard(), b"before", "the clipboard kept what it held")
+
+        holder.stdin.close()
+        holder.wait(timeout=WINE_STEP_TIMEOUT)
+        self.dismiss(ERROR_TITLE)
+        self.assertTrue(self.app.alive())
+        self.click(BUTTON_COPY)
+        self.assertClipboard(b"ab\ncd")
+
+    def test_preview_draws_the_icon_the_bold_name_and_lines_14_pixels_apart(self):
+        self.start()
+        type_text("HHH\nHHH\nHHH\nPodgląd xD")
+        left = self.client[0] - self.frame[0] + ITEM_ORIGIN[0]
+        top = self.client[1] - self.frame[1] + ITEM_ORIGIN[1]
+        icon = status_icon_pixels()
+
+        def measure(image, first, last):
+            """Rows first..last-1 of the text column: the first with ink, counted from `first`;
+            how dark they are in all; how wide their ink is."""
+            inked_rows, darkness, columns = [], 0, set()
+            for y in range(top + first, top + last):
+                inked = False
+                for x in range(left + 20, left + 215):
+                    dark = 255 - min(image.pixel(x, y))
+                    darkness += dark
+                    if dark > 100:
+                        inked = True
+                        columns.add(x)
+                inked_rows.append(inked)
+            if not columns:
+                return None
+            return inked_rows.index(True), darkness, max(columns) - min(columns)
+
+        def drawn():
+            image = self.app.grab()
+            # The icon at (2, 2), each pixel its own; its white shows the list's white.
+            if any(image.pixel(left + 2 + x, top + 2 + y) != colour for (x, y), colour in icon.items()):
+                return None
+            windows = [(4, 22)] + [(20 + 14 * k, 36 + 14 * k) for k in range(4)]
+            found = [measure(image, first, last) for first, last in windows]
+            return found if all(found) else None
+
+        name, *lines = wait_until("the preview with its icon, name and four lines", drawn)
+        # The same capital height starts the name and each line: each is its
+        # own window's offset below that window's top.
+        self.assertEqual([line[0] for line in lines[:3]], [name[0]] * 3, "the name at 4 and the lines at 20, 34, 48")
+        # The same text, drawn bold as the name and regular as the last line.
+        self.assertGreater(name[1], 1.2 * lines[3][1], "the name is darker than the same text as a status line")
+        self.assertGreater(name[2], lines[3][2] + 2, "the name is wider than the same text as a status line")
+
+
+if __name__ == "__main__":
+    sys.exit(desktop.run_tests("Wine end-to-end tests"))

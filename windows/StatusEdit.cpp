@@ -1,0 +1,150 @@
+#include "StatusEdit.h"
+
+#include "Clipboard.h"
+#include "WindowText.h"
+
+#include <StatusLength.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr UINT_PTR SubclassId = 1;
+
+bool isHighSurrogate(WPARAM c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(WPARAM c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// What is left of the limit once the selection has gone, as the text will
+// be when something replaces the selection.
+int room(HWND edit)
+{
+    std::u16string text = TextOf(edit);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
+    end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
+    text.erase(start, end - start);
+    return StatusMaxLength - StatusLength(text);
+}
+
+// Puts what fits of `incoming` in place of the selection. The editor keeps
+// its line breaks as CR LF, so each LF of the fitted text becomes one.
+void insert(HWND edit, std::u16string_view incoming)
+{
+    const std::u16string fitted = FitStatusInsert(incoming, room(edit));
+    if (fitted.empty())
+        return;
+    std::u16string text;
+    for (const char16_t c : fitted) {
+        if (c == u'\n')
+            text += u"\r\n";
+        else
+            text += c;
+    }
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AsWide(text)));
+}
+
+bool overLimit(HWND edit) { return StatusLength(TextOf(edit)) > StatusMaxLength; }
+
+LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    // The first half of a surrogate pair typed, waiting for its second.
+    auto &pendingHigh = *reinterpret_cast<WPARAM *>(data);
+    switch (message) {
+    case WM_GETDLGCODE: {
+        LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
+        // Tab goes to the dialog manager, which moves the focus on; and
+        // entering the editor by keyboard keeps the caret where it was.
+        const auto *msg = reinterpret_cast<const MSG *>(lParam);
+        if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_TAB)
+            code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+        return code & ~DLGC_HASSETSEL;
+    }
+    case WM_KEYDOWN:
+        // Escape would close the window (a multi-line edit in a dialog sends
+        // it a close); it does nothing here.
+        if (wParam == VK_ESCAPE)
+            return 0;
+        // Shift+Insert pastes inside the edit without a WM_PASTE; send one.
+        if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+            SendMessageW(edit, WM_PASTE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+    case WM_IME_CHAR:
+        if (wParam == 0x16) { // Ctrl+V
+            SendMessageW(edit, WM_PASTE, 0, 0);
+            return 0;
+        }
+        if (wParam == 0x1B) // Escape
+            return 0;
+        if (wParam == 0x1A) { // Ctrl+Z, the editor's undo
+            SendMessageW(edit, WM_UNDO, 0, 0);
+            return 0;
+        }
+        if (wParam < 0x20 && wParam != u'\r' && wParam != u'\n' && wParam != u'\t')
+            break; // Backspace, Ctrl+A, Ctrl+C, Ctrl+X: the editor's own
+        if (isHighSurrogate(wParam)) {
+            pendingHigh = wParam;
+            return 0;
+        }
+        if (isLowSurrogate(wParam)) {
+            const char16_t pair[] = {static_cast<char16_t>(pendingHigh), static_cast<char16_t>(wParam)};
+            if (pendingHigh)
+                insert(edit, std::u16string_view(pair, 2));
+            pendingHigh = 0;
+            return 0;
+        }
+        pendingHigh = 0;
+        {
+            const char16_t typed = static_cast<char16_t>(wParam);
+            insert(edit, std::u16string_view(&typed, 1));
+        }
+        return 0;
+    case WM_PASTE:
+        insert(edit, ClipboardText(edit));
+        return 0;
+    case WM_UNDO:
+    case EM_UNDO: {
+        // The editor's one-step undo can bring back text from before a
+        // deletion beside what was typed since; such an undo is taken back.
+        const LRESULT undone = DefSubclassProc(edit, message, wParam, lParam);
+        if (overLimit(edit))
+            DefSubclassProc(edit, message, wParam, lParam);
+        return undone;
+    }
+    // Composition is left to the system's input method window, which hands
+    // the result over as WM_IME_CHAR, one code unit at a time, into the same
+    // filter as typing; the edit's own handling would insert it unchecked.
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        return DefWindowProcW(edit, message, wParam, lParam);
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, statusEditProc, SubclassId);
+        delete &pendingHigh;
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+} // namespace
+
+void MakeStatusEditor(HWND edit)
+{
+    // A backstop under the filter: the edit counts UTF-16 code units, CR LF
+    // as two, and StatusMaxLength characters take at most twice as many
+    // units (all outside the Basic Multilingual Plane). The filter, which
+    // counts as the core does, is what keeps the limit.
+    SendMessageW(edit, EM_LIMITTEXT, 2 * StatusMaxLength, 0);
+    SetWindowSubclass(edit, statusEditProc, SubclassId, reinterpret_cast<DWORD_PTR>(new WPARAM{0}));
+}

@@ -1,0 +1,376 @@
+#include "Unit1.h"
+
+#include "Clipboard.h"
+#include "DialogLayout.h"
+#include "StatusEdit.h"
+#include "WindowText.h"
+#include "resource.h"
+
+#include <AboutText.h>
+#include <ConvertLineBreaks.h>
+#include <ErrorMessage.h>
+#include <PreviewGeometry.h>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace {
+
+constexpr UINT_PTR Timer1Id = 1;
+constexpr UINT Timer1Interval = 200;
+
+std::u16string platformLowerCase(std::u16string_view text)
+{
+    std::u16string lower(text);
+    CharLowerBuffW(reinterpret_cast<wchar_t *>(lower.data()), static_cast<DWORD>(lower.size()));
+    return lower;
+}
+
+std::u16string executablePath()
+{
+    std::u16string path(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t *>(path.data()), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// The About text separates its lines with single CRs. The box gets CR LF
+// instead: that is the line end every message box breaks on, and what Ctrl+C
+// in the box then copies pastes as four lines anywhere.
+std::u16string withCrLf(std::u16string_view text)
+{
+    std::u16string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        shown += text[i];
+        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
+            shown += u'\n';
+    }
+    return shown;
+}
+
+// Sizes a label to its text in its font, as the label's own size in the
+// template is only what that text took where the layout was drawn.
+void FitToText(HWND label)
+{
+    const std::u16string text = TextOf(label);
+    const HDC canvas = GetDC(label);
+    const HGDIOBJ previous = SelectObject(canvas, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(canvas, AsWide(text), static_cast<int>(text.size()), &size);
+    SelectObject(canvas, previous);
+    ReleaseDC(label, canvas);
+    SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Line `index` of an edit control as the control shows it.
+std::u16string editLine(HWND edit, int index)
+{
+    const auto first = SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(index), 0);
+    const auto length = static_cast<std::size_t>(SendMessageW(edit, EM_LINELENGTH, static_cast<WPARAM>(first), 0));
+    // EM_GETLINE takes the buffer's size in its first word, and at least one.
+    std::u16string line(std::max<std::size_t>(length, 1), u'\0');
+    line[0] = static_cast<char16_t>(line.size());
+    line.resize(static_cast<std::size_t>(
+        SendMessageW(edit, EM_GETLINE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line.data()))));
+    return line;
+}
+
+} // namespace
+
+TForm1::TForm1(HINSTANCE instance)
+{
+    CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FORM1), nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+TForm1::~TForm1()
+{
+    if (Handle)
+        DestroyWindow(Handle);
+    if (listFont)
+        DeleteObject(listFont);
+}
+
+int TForm1::Run(int show)
+{
+    if (!Handle)
+        return 1;
+    ShowWindow(Handle, show);
+    MSG msg;
+    int result;
+    while ((result = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        if (PreTranslate(msg) || IsDialogMessageW(Handle, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return result < 0 ? 1 : static_cast<int>(msg.wParam);
+}
+
+INT_PTR CALLBACK TForm1::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto *form = reinterpret_cast<TForm1 *>(lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        form->Create(dialog);
+        return TRUE; // the focus goes to the first control in tab order, Memo1
+    }
+    // The list asks for its item height while it is being created, before
+    // the form is attached.
+    if (message == WM_MEASUREITEM && wParam == IDC_LISTBOXFRIENDS) {
+        reinterpret_cast<MEASUREITEMSTRUCT *>(lParam)->itemHeight = PreviewGeometry::ItemHeight;
+        return TRUE;
+    }
+    auto *form = reinterpret_cast<TForm1 *>(GetWindowLongPtrW(dialog, DWLP_USER));
+    return form ? form->Dispatch(message, wParam, lParam) : FALSE;
+}
+
+void TForm1::Create(HWND dialog)
+{
+    Handle = dialog;
+    Label1 = GetDlgItem(dialog, IDC_LABEL1);
+    Image1 = GetDlgItem(dialog, IDC_IMAGE1);
+    Memo1 = GetDlgItem(dialog, IDC_MEMO1);
+    Edit1 = GetDlgItem(dialog, IDC_EDIT1);
+    Button1 = GetDlgItem(dialog, IDC_BUTTON1);
+    ListboxFriends = GetDlgItem(dialog, IDC_LISTBOXFRIENDS);
+    Button2 = GetDlgItem(dialog, IDC_BUTTON2);
+    Button3 = GetDlgItem(dialog, IDC_BUTTON3);
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+
+    ApplyPixelLayout(dialog, instance, MAKEINTRESOURCEW(IDD_FORM1));
+    FitToText(Label1);
+
+    // The taskbar button's icon and the caption's; the system picks the
+    // image of each size from MAINICON's seven.
+    const auto icon = [instance](int width, int height) {
+        return reinterpret_cast<LPARAM>(
+            LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(width), GetSystemMetrics(height), LR_SHARED));
+    };
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
+    SendMessageW(dialog, WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
+    // The frame cannot be resized or maximised; the menu keeps Restore,
+    // Move, Minimize and Close.
+    const HMENU systemMenu = GetSystemMenu(dialog, FALSE);
+    DeleteMenu(systemMenu, SC_SIZE, MF_BYCOMMAND);
+    DeleteMenu(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND);
+
+    MakeStatusEditor(Memo1);
+
+    // The list's own font: Arial, 13 pixels high, asking for the Central
+    // European character set.
+    listFont = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+    SendMessageW(ListboxFriends, WM_SETFONT, reinterpret_cast<WPARAM>(listFont), FALSE);
+    SendMessageW(ListboxFriends, LB_SETITEMHEIGHT, 0, PreviewGeometry::ItemHeight);
+    wchar_t name[64] = {};
+    LoadStringW(instance, IDS_FRIENDNAME, name, 64);
+    SendMessageW(ListboxFriends, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+
+    CenterOnDesktop();
+    Timer1 = SetTimer(dialog, Timer1Id, Timer1Interval, nullptr);
+}
+
+// Centred on the whole virtual desktop, all monitors taken together, its own
+// left and top included (a monitor left of or above the primary one puts
+// them below zero).
+void TForm1::CenterOnDesktop()
+{
+    RECT frame;
+    GetWindowRect(Handle, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN) + std::max(0, (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN) + std::max(0, (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2);
+    SetWindowPos(Handle, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED)
+            Click(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+        else if (LOWORD(wParam) == IDC_MEMO1 && HIWORD(wParam) == EN_CHANGE)
+            RedrawWindow(ListboxFriends, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        // IDOK and IDCANCEL, which the dialog manager sends for Enter and
+        // Escape, are ignored: the window has no default or cancel button.
+        return TRUE;
+    case WM_DRAWITEM:
+        if (wParam == IDC_LISTBOXFRIENDS)
+            DrawListItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == Timer1)
+            Timer1Timer(Timer1);
+        return TRUE;
+    case WM_CLOSE:
+        // Not the dialog's default, which would send IDCANCEL.
+        DestroyWindow(Handle);
+        return TRUE;
+    case WM_DESTROY:
+        KillTimer(Handle, Timer1);
+        Handle = nullptr;
+        PostQuitMessage(0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// The application's central handler: a failure a command lets through is
+// shown in an error box, and the window carries on as it was.
+void TForm1::Click(int id, HWND sender)
+{
+    try {
+        switch (id) {
+        case IDC_BUTTON1:
+            Button1Click(sender);
+            break;
+        case IDC_BUTTON2:
+            Button2Click(sender);
+            break;
+        case IDC_BUTTON3:
+            Button3Click(sender);
+            break;
+        default:
+            break;
+        }
+    } catch (const PlatformError &error) {
+        ShowError(error.message);
+    } catch (const std::exception &error) {
+        const std::string what = error.what();
+        ShowError(std::u16string(what.begin(), what.end()));
+    }
+}
+
+void TForm1::ShowError(const std::u16string &message)
+{
+    MessageBoxW(Handle, AsWide(MessageWithFullStop(message)), AsWide(ApplicationTitle(executablePath(), platformLowerCase)),
+                MB_OK | MB_ICONERROR);
+}
+
+// Keys whose meaning here is not the dialog manager's: no default or cancel
+// button, so Enter presses only a focused button and Escape does nothing;
+// the arrows on a button go round the whole tab order, not the group.
+bool TForm1::PreTranslate(const MSG &msg)
+{
+    if (msg.message != WM_KEYDOWN || !IsChild(Handle, msg.hwnd))
+        return false;
+    const HWND focus = GetFocus();
+    const bool onButton = focus == Button1 || focus == Button2 || focus == Button3;
+    switch (msg.wParam) {
+    case VK_ESCAPE:
+        return true;
+    case VK_RETURN:
+        if (onButton) {
+            Click(GetDlgCtrlID(focus), focus);
+            return true;
+        }
+        return focus != Memo1; // a line break in the editor, nothing elsewhere
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (!onButton)
+            return false;
+        SendMessageW(Handle, WM_NEXTDLGCTL, msg.wParam == VK_LEFT || msg.wParam == VK_UP, FALSE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Readies the list's drawing surface as an owner-drawn list hands it over
+// (its font; a brush and text colours of the window, or of the selection)
+// and draws the focus rectangle afterwards.
+void TForm1::DrawListItem(const DRAWITEMSTRUCT &item)
+{
+    if (item.itemID != static_cast<UINT>(-1)) {
+        const bool selected = item.itemState & ODS_SELECTED;
+        const int saved = SaveDC(item.hDC);
+        SelectObject(item.hDC, listFont);
+        SelectObject(item.hDC, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        SetBkColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        ListboxFriendsDrawItem(ListboxFriends, static_cast<int>(item.itemID), item.rcItem, item.itemState, item.hDC);
+        RestoreDC(item.hDC, saved);
+    }
+    if (item.itemState & ODS_FOCUS)
+        DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+void TForm1::Button1Click(HWND)
+{
+    SetText(Edit1, ConvertLineBreaks(TextOf(Memo1)));
+}
+
+void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, UINT, HDC Canvas)
+{
+    using namespace PreviewGeometry;
+    FillRect(Canvas, &Rect, static_cast<HBRUSH>(GetCurrentObject(Canvas, OBJ_BRUSH)));
+
+    // The status icon, its bottom-left colour left out.
+    const auto icon = reinterpret_cast<HBITMAP>(SendMessageW(Image1, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP size{};
+    if (icon && GetObjectW(icon, sizeof size, &size)) {
+        const HDC source = CreateCompatibleDC(Canvas);
+        const HGDIOBJ previous = SelectObject(source, icon);
+        TransparentBlt(Canvas, Rect.left + Icon.x, Rect.top + Icon.y, size.bmWidth, size.bmHeight, source, 0, 0,
+                       size.bmWidth, size.bmHeight, GetPixel(source, 0, size.bmHeight - 1));
+        SelectObject(source, previous);
+        DeleteDC(source);
+    }
+
+    // Text by its top-left corner, the brush's colour behind the glyphs.
+    SetTextAlign(Canvas, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+    SetBkMode(Canvas, OPAQUE);
+
+    LOGFONTW font{};
+    GetObjectW(GetCurrentObject(Canvas, OBJ_FONT), sizeof font, &font);
+    font.lfWeight = FW_BOLD;
+    const HFONT bold = CreateFontIndirectW(&font);
+    const HGDIOBJ regular = SelectObject(Canvas, bold);
+    std::u16string name(static_cast<std::size_t>(SendMessageW(Control, LB_GETTEXTLEN, Index, 0)) + 1, u'\0');
+    name.resize(static_cast<std::size_t>(SendMessageW(Control, LB_GETTEXT, Index, reinterpret_cast<LPARAM>(name.data()))));
+    TextOutW(Canvas, Rect.left + Name.x, Rect.top + Name.y, AsWide(name), static_cast<int>(name.size()));
+    SelectObject(Canvas, regular);
+    DeleteObject(bold);
+
+    // The editor's lines as it wraps them; a last line that is empty is not
+    // one the preview shows.
+    int lines = static_cast<int>(SendMessageW(Memo1, EM_GETLINECOUNT, 0, 0));
+    if (lines > 0 && SendMessageW(Memo1, EM_LINELENGTH, SendMessageW(Memo1, EM_LINEINDEX, lines - 1, 0), 0) == 0)
+        --lines;
+    for (int k = 0; k < lines; ++k) {
+        const std::u16string line = editLine(Memo1, k);
+        TextOutW(Canvas, Rect.left + Line(k).x, Rect.top + Line(k).y, AsWide(line), static_cast<int>(line.size()));
+    }
+}
+
+void TForm1::Timer1Timer(UINT_PTR)
+{
+    // Nothing tells the preview that the status changed: drop any selection
+    // and draw it afresh, before this tick ends. The list is opaque, so no
+    // erase first.
+    SendMessageW(ListboxFriends, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    RedrawWindow(ListboxFriends, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void TForm1::Button3Click(HWND)
+{
+    MessageBoxW(Handle, AsWide(withCrLf(AboutText)), AsWide(std::u16string(AboutTitle)), MB_OK);
+}
+
+void TForm1::Button2Click(HWND)
+{
+    SetText(Edit1, ConvertLineBreaks(TextOf(Memo1)));
+    // What goes on the clipboard is what the field gives back.
+    SetClipboardText(Handle, TextOf(Edit1));
+}

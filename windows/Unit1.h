@@ -1,0 +1,49 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The window of Lumiko xD. Its layout and the settings of every control are
+// the dialog template IDD_FORM1 in Unit1.rc; this class holds the controls
+// and the behaviour.
+class TForm1 {
+public:
+    explicit TForm1(HINSTANCE instance);
+    ~TForm1();
+    TForm1(const TForm1 &) = delete;
+    TForm1 &operator=(const TForm1 &) = delete;
+
+    // Shows the window as the launcher asks and runs the event loop until
+    // the window is closed; returns the exit code.
+    int Run(int show);
+
+private:
+    HWND Memo1 = nullptr;
+    HWND Edit1 = nullptr;
+    HWND Button1 = nullptr;
+    HWND ListboxFriends = nullptr;
+    HWND Label1 = nullptr;
+    HWND Image1 = nullptr;
+    UINT_PTR Timer1 = 0;
+    HWND Button2 = nullptr;
+    HWND Button3 = nullptr;
+
+    void Button1Click(HWND Sender);
+    void ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, UINT State, HDC Canvas);
+    void Timer1Timer(UINT_PTR Sender);
+    void Button3Click(HWND Sender);
+    void Button2Click(HWND Sender);
+
+    HWND Handle = nullptr;
+    HFONT listFont = nullptr;
+
+    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void Create(HWND dialog);
+    void CenterOnDesktop();
+    void DrawListItem(const DRAWITEMSTRUCT &item);
+    void Click(int id, HWND sender);
+    bool PreTranslate(const MSG &msg);
+    void ShowError(const std::u16string &message);
+};
