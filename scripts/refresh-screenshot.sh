@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Takes the README's picture of the window afresh: the preview's end-to-end
-# test types a status on a private Xvfb and saves the window, and the picture
-# is copied to docs/screenshot.png.
+# Takes the README's pictures afresh: the preview's end-to-end tests type a
+# status on a private Xvfb and save the window, the Qt program's as
+# docs/screenshot.png and the Windows program's (under Wine) as
+# docs/screenshot-windows.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh test
-cmake -S . -B build -G Ninja
-cmake --build build --target lumiko
+cmake --preset windows
+cmake --build --preset windows
+cmake --preset default
+cmake --build --preset default --target lumiko
 artifacts=$(mktemp -d)
 trap 'rm -rf "$artifacts"' EXIT
 LUMIKO_E2E_ARTIFACTS=$artifacts python3 tests/e2e/test_preview.py build/lumiko \
     PreviewTest.test_a_real_status_fills_the_preview_line_by_line
 cp "$artifacts/readme-window.png" docs/screenshot.png
-echo "docs/screenshot.png refreshed"
+LUMIKO_E2E_ARTIFACTS=$artifacts LUMIKO_PROBE=$PWD/build-windows/windows/lumiko_probe.exe LUMIKO_WINE_DIR=$PWD/build/tests/windows/wine \
+    python3 tests/windows/test_wine.py build-windows/windows/lumiko.exe \
+    WineTest.test_preview_draws_the_icon_the_bold_name_and_lines_14_pixels_apart
+cp "$artifacts/readme-window-windows.png" docs/screenshot-windows.png
+echo "docs/screenshot.png and docs/screenshot-windows.png refreshed"

@@ -10,6 +10,9 @@
 #include <ConvertLineBreaks.h>
 #include <ErrorMessage.h>
 #include <PreviewGeometry.h>
+#include <RemainingCount.h>
+#include <StatusLength.h>
+#include <WindowPlacement.h>
 
 #include <algorithm>
 #include <exception>
@@ -142,6 +145,7 @@ void TForm1::Create(HWND dialog)
     ListboxFriends = GetDlgItem(dialog, IDC_LISTBOXFRIENDS);
     Button2 = GetDlgItem(dialog, IDC_BUTTON2);
     Button3 = GetDlgItem(dialog, IDC_BUTTON3);
+    LabelRemaining = GetDlgItem(dialog, IDC_LABELREMAINING);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
     ApplyPixelLayout(dialog, instance, MAKEINTRESOURCEW(IDD_FORM1));
@@ -173,6 +177,7 @@ void TForm1::Create(HWND dialog)
     LoadStringW(instance, IDS_FRIENDNAME, name, 64);
     SendMessageW(ListboxFriends, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 
+    StatusChanged();
     CenterOnDesktop();
     Timer1 = SetTimer(dialog, Timer1Id, Timer1Interval, nullptr);
 }
@@ -184,11 +189,18 @@ void TForm1::CenterOnDesktop()
 {
     RECT frame;
     GetWindowRect(Handle, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN) + std::max(0, (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2);
-    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN) + std::max(0, (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2);
-    SetWindowPos(Handle, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const DesktopRect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                              GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const WindowOrigin origin = DesktopCentre(desktop, frame.right - frame.left, frame.bottom - frame.top);
+    SetWindowPos(Handle, nullptr, origin.left, origin.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// After every edit of the status: the count of what is left, and the preview
+// drawn at once rather than at the next tick.
+void TForm1::StatusChanged()
+{
+    SetText(LabelRemaining, RemainingCountText(StatusMaxLength - StatusLength(TextOf(Memo1))));
+    RedrawWindow(ListboxFriends, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
@@ -198,7 +210,7 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         if (HIWORD(wParam) == BN_CLICKED)
             Click(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
         else if (LOWORD(wParam) == IDC_MEMO1 && HIWORD(wParam) == EN_CHANGE)
-            RedrawWindow(ListboxFriends, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            StatusChanged();
         // IDOK and IDCANCEL, which the dialog manager sends for Enter and
         // Escape, are ignored: the window has no default or cancel button.
         return TRUE;

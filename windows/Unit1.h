@@ -28,6 +28,7 @@ private:
     UINT_PTR Timer1 = 0;
     HWND Button2 = nullptr;
     HWND Button3 = nullptr;
+    HWND LabelRemaining = nullptr;
 
     void Button1Click(HWND Sender);
     void ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, UINT State, HDC Canvas);
@@ -42,6 +43,7 @@ private:
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND dialog);
     void CenterOnDesktop();
+    void StatusChanged();
     void DrawListItem(const DRAWITEMSTRUCT &item);
     void Click(int id, HWND sender);
     bool PreTranslate(const MSG &msg);

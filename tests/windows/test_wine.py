@@ -274,13 +274,13 @@ class WineTest(unittest.TestCase):
 
     def test_limit_of_70_holds_for_typing_enter_and_pasting(self):
         cases = [
-            # (what happens, typed, pasted, copied)
-            ("typing past the limit", "a" * 75, None, "a" * 70),
-            ("Enter at 69 does not fit its two", "b" * 69 + "\nc", None, "b" * 69 + "c"),
-            ("pasted LF text, cut after a whole break", "d" * 66, "e\nf\ng", "d" * 66 + "e\nf"),
-            ("a pasted break that fits only half", "d" * 67, "ef\ng", "d" * 67 + "ef"),
+            # (what happens, typed, pasted, copied, the count under the editor)
+            ("typing past the limit", "a" * 75, None, "a" * 70, "Zostało 0 znaków"),
+            ("Enter at 69 does not fit its two", "b" * 69 + "\nc", None, "b" * 69 + "c", "Zostało 0 znaków"),
+            ("pasted LF text, cut after a whole break", "d" * 66, "e\nf\ng", "d" * 66 + "e\nf", "Zostało 0 znaków"),
+            ("a pasted break that fits only half", "d" * 67, "ef\ng", "d" * 67 + "ef", "Został 1 znak"),
         ]
-        for what, typed, pasted, copied in cases:
+        for what, typed, pasted, copied, count in cases:
             with self.subTest(what):
                 self.start()
                 SERVER.type_text(typed)
@@ -289,6 +289,7 @@ class WineTest(unittest.TestCase):
                     SERVER.key("ctrl+v")
                 self.click(BUTTON_COPY)
                 self.assertClipboard(copied.encode())
+                self.assertEqual([text for _, text, _ in WINE.controls(MAIN_TITLE) if text.startswith("Zosta")], [count])
                 self.close(self.app)
 
     def test_tab_arrows_enter_and_escape(self):
@@ -373,6 +374,8 @@ class WineTest(unittest.TestCase):
             return found if all(found) else None
 
         name, *lines = wait_until("the preview with its icon, name and four lines", drawn)
+        # The README's picture of the Windows program (scripts/refresh-screenshot.sh).
+        self.app.screenshot("readme-window-windows")
         # The same capital height starts the name and each line: each is its
         # own window's offset below that window's top.
         self.assertEqual([line[0] for line in lines[:3]], [name[0]] * 3, "the name at 4 and the lines at 20, 34, 48")
