@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QTimer>
 
 namespace {
@@ -50,9 +52,10 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
 
+    previewLines = std::make_unique<EditorLinesCache>(*Memo1);
     // The designed entry, made able to tell assistive tools the status lines.
     const std::unique_ptr<QListWidgetItem> designed(ListboxFriends->takeItem(0));
-    ListboxFriends->addItem(new FriendEntryItem(*designed, [this] { return EditorLines(*Memo1); }));
+    ListboxFriends->addItem(new FriendEntryItem(*designed, [this] { return previewLines->lines(); }));
     ListboxFriends->setItemDelegate(new OwnerDrawDelegate(
         PreviewGeometry::ItemHeight,
         [this](QPainter &canvas, int index, const QRect &rect, QStyle::State state) {
@@ -63,6 +66,14 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     connect(Button1, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button3Click(Button3); }); });
+    // The preview follows every edit at once: its repaint is asked for here
+    // and done with the editor's own, before the next frame. A relayout of
+    // the editor (a new width or font, so new wrapping) counts as an edit.
+    // The whole list is asked for, as the status can get or lose lines
+    // below the item.
+    const auto followEditor = [this] { ListboxFriends->viewport()->update(); };
+    connect(Memo1->document(), &QTextDocument::contentsChanged, ListboxFriends, followEditor);
+    connect(Memo1->document()->documentLayout(), &QAbstractTextDocumentLayout::update, ListboxFriends, followEditor);
     connect(Timer1, &QTimer::timeout, this, [this] { RunReportingErrors(this, [this] { Timer1Timer(Timer1); }); });
 
     Timer1->setInterval(200);
@@ -101,15 +112,26 @@ void TForm1::ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Re
     const qreal ratio = Canvas.device()->devicePixelRatio();
     if (statusIcon.isNull() || statusIcon.devicePixelRatio() != ratio)
         statusIcon = TransparentIcon(StatusIconAt(Image1->pixmap(), ratio));
-    DrawFriendEntry(Canvas, Rect, statusIcon, ListboxFriends->item(Index)->text(), EditorLines(*Memo1));
+    previewPainter.draw(Canvas, Rect, statusIcon, ListboxFriends->item(Index)->text(), previewLines->lines());
+}
+
+QRect TForm1::previewArea()
+{
+    QRect area = ListboxFriends->visualItemRect(ListboxFriends->item(0));
+    const int lines = int(previewLines->lines().size());
+    if (lines > 0) {
+        const int lastBottom = area.top() + PreviewGeometry::Line(lines - 1).y + ListboxFriends->fontMetrics().height();
+        area.setBottom(std::max(area.bottom(), lastBottom - 1));
+    }
+    return area & ListboxFriends->viewport()->rect();
 }
 
 void TForm1::Timer1Timer(QObject *)
 {
-    // Nothing tells the preview that the status changed: draw it afresh at
-    // every tick, and let a selection last until then only.
+    // The entry is drawn afresh at every tick, changed or not, and a
+    // selection lasts until then only.
     ListboxFriends->clearSelection();
-    ListboxFriends->viewport()->repaint();
+    ListboxFriends->viewport()->repaint(previewArea());
 }
 
 void TForm1::Button3Click(QObject *)

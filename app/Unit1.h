@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FriendEntry.h"
+
 #include <QPixmap>
 #include <QStyle>
 #include <QWidget>
@@ -59,5 +61,10 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
     QPixmap statusIcon;   // Image1's picture with its white left out, made on first use
+    std::unique_ptr<EditorLinesCache> previewLines;
+    FriendEntryPainter previewPainter;
+
+    // Where the entry draws: its item, and below it as far as status lines reach.
+    QRect previewArea();
     bool placed = false;
 };

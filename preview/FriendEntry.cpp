@@ -15,36 +15,58 @@ namespace {
 
 constexpr QPoint point(PreviewGeometry::Offset offset) { return {offset.x, offset.y}; }
 
-void drawTextCell(QPainter &canvas, QPoint topLeft, const QString &text)
-{
-    // In opaque mode the painter fills the text's cell with the background
-    // itself, from the same shaping that places the glyphs: the text is
-    // shaped once instead of twice.
-    const QFontMetrics metrics(canvas.font());
-    canvas.setBackgroundMode(Qt::OpaqueMode);
-    canvas.setBackground(canvas.brush());
-    canvas.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
-    canvas.setBackgroundMode(Qt::TransparentMode);
-}
-
 } // namespace
 
-void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
-                     const QStringList &statusLines)
+void FriendEntryPainter::Texts::draw(QPainter &canvas, const QRect &filled, const QStringList &strings,
+                                     QPoint firstTopLeft, int pitch)
+{
+    const QFont &current = canvas.font();
+    const bool relayout = current != font;
+    if (relayout)
+        font = current;
+    if (texts.size() < std::size_t(strings.size()))
+        texts.resize(std::size_t(strings.size()));
+    const qreal cellHeight = QFontMetricsF(font).height();
+    QPoint topLeft = firstTopLeft;
+    for (qsizetype k = 0; k < strings.size(); ++k, topLeft.ry() += pitch) {
+        QStaticText &text = texts[std::size_t(k)];
+        if (relayout || text.text() != strings[k]) {
+            text.setText(strings[k]);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(canvas.transform(), font);
+        }
+        // Text stands on a cell of the brush's colour; inside the entry's
+        // own fill that cell is already there.
+        const QRectF cell(topLeft, QSizeF(text.size().width(), cellHeight));
+        if (!QRectF(filled).contains(cell))
+            canvas.fillRect(cell, canvas.brush());
+        canvas.drawStaticText(topLeft, text);
+    }
+}
+
+void FriendEntryPainter::draw(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &entryName,
+                              const QStringList &statusLines)
 {
     const QPoint origin = rect.topLeft();
     canvas.fillRect(rect, canvas.brush());
     canvas.drawPixmap(origin + point(PreviewGeometry::Icon), icon);
 
+    if (nameList.size() != 1 || nameList.first() != entryName)
+        nameList = QStringList{entryName};
     const QFont regular = canvas.font();
     QFont bold = regular;
     bold.setBold(true);
     canvas.setFont(bold);
-    drawTextCell(canvas, origin + point(PreviewGeometry::Name), name);
+    name.draw(canvas, rect, nameList, origin + point(PreviewGeometry::Name), 0);
     canvas.setFont(regular);
 
-    for (int k = 0; k < statusLines.size(); ++k)
-        drawTextCell(canvas, origin + point(PreviewGeometry::Line(k)), statusLines[k]);
+    lines.draw(canvas, rect, statusLines, origin + point(PreviewGeometry::FirstLine), PreviewGeometry::LinePitch);
+}
+
+void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
+                     const QStringList &statusLines)
+{
+    FriendEntryPainter().draw(canvas, rect, icon, name, statusLines);
 }
 
 QPixmap TransparentIcon(const QPixmap &icon)
@@ -93,4 +115,27 @@ QStringList EditorLines(const QPlainTextEdit &editor)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+EditorLinesCache::EditorLinesCache(const QPlainTextEdit &editor)
+    : editor(editor)
+{
+}
+
+EditorLinesCache::Key EditorLinesCache::currentKey() const
+{
+    // What the editor's wrapping depends on besides its text.
+    const QTextDocument *document = editor.document();
+    return {document->revision(), editor.viewport()->width(), int(editor.lineWrapMode()),
+            int(editor.wordWrapMode()), document->defaultFont()};
+}
+
+const QStringList &EditorLinesCache::lines()
+{
+    Key now = currentKey();
+    if (!(now == key)) {
+        cached = EditorLines(editor);
+        key = std::move(now);
+    }
+    return cached;
 }
