@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AboutText.h"
+#include "BuiltInImage.h"
 #include "ErrorBox.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
@@ -12,6 +13,7 @@
 #include "ui_Unit1.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -19,13 +21,39 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
-// MS Sans Serif is a Windows font; elsewhere use a sans of like metrics.
+// MS Sans Serif and Arial are Windows fonts; elsewhere use a sans of like
+// metrics.
 void substituteWindowFont()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
+
+// The font with the first of its family and that family's substitutes that
+// is installed. Asked for a family that is not installed, Qt works out a
+// whole list of fallbacks for it before it turns to the substitutes; naming
+// the installed one at once spares that.
+QFont withInstalledFamily(QFont font)
+{
+    const QStringList installed = QFontDatabase::families();
+    const QString wanted = font.family();
+    for (const QString &family : QStringList{wanted} + QFont::substitutes(wanted)) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            font.setFamily(family);
+            break;
+        }
+    }
+    return font;
+}
+
+QFont windowFont()
+{
+    return withInstalledFamily(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
 } // namespace
@@ -36,13 +64,18 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
 {
     substituteWindowFont();
+    // The window's font, MS Sans Serif 8 points, is set here rather than in
+    // Unit1.ui: before any control exists, and by an installed name.
+    setFont(windowFont());
     ui->setupUi(this);
+    ui->ListboxFriends->setFont(withInstalledFamily(ui->ListboxFriends->font()));
     Memo1 = ui->Memo1;
     Edit1 = ui->Edit1;
     Button1 = ui->Button1;
     ListboxFriends = ui->ListboxFriends;
     Label1 = ui->Label1;
     Image1 = ui->Image1;
+    Image1->setPixmap(BuiltInImage(QStringLiteral(":/lumiko/status-icon.bmp"), "bmp"));
     Timer1 = new QTimer(this);
     Button2 = ui->Button2;
     Button3 = ui->Button3;
@@ -86,7 +119,7 @@ TForm1::~TForm1() = default;
 void TForm1::UseWindowFontEverywhere()
 {
     substituteWindowFont();
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QApplication::setFont(windowFont());
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -100,6 +133,20 @@ void TForm1::showEvent(QShowEvent *event)
              desktop.y() + std::max(0, (desktop.height() - size.height()) / 2));
     }
     QWidget::showEvent(event);
+}
+
+void TForm1::AfterFirstFrame(std::function<void()> work)
+{
+    afterFirstFrame = std::move(work);
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The window's first paint belongs to its first frame; what is queued
+    // here runs once that frame is on its way to the screen.
+    if (afterFirstFrame)
+        QMetaObject::invokeMethod(this, std::exchange(afterFirstFrame, {}), Qt::QueuedConnection);
 }
 
 void TForm1::Button1Click(QObject *)

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CommandButton;
@@ -33,6 +34,10 @@ public:
     explicit TForm1(QWidget *parent = nullptr, std::shared_ptr<TextClipboard> clipboard = {});
     ~TForm1() override;
 
+    // Runs `work` once, as soon as the window has drawn its first frame,
+    // for whatever that frame does not need.
+    void AfterFirstFrame(std::function<void()> work);
+
     // Makes the window's font the application's. Called before the window
     // is built, it spares laying the controls out in another font first.
     static void UseWindowFontEverywhere();
@@ -56,6 +61,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TForm1> ui;
@@ -67,4 +73,5 @@ private:
     // Where the entry draws: its item, and below it as far as status lines reach.
     QRect previewArea();
     bool placed = false;
+    std::function<void()> afterFirstFrame;
 };

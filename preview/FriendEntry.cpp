@@ -1,5 +1,6 @@
 #include "FriendEntry.h"
 
+#include "BuiltInImage.h"
 #include "PreviewGeometry.h"
 
 #include <QBitmap>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr QPoint point(PreviewGeometry::Offset offset) { return {offset.x, offset.y}; }
 
+// Far taller than any text of the entry.
+constexpr int NearBottom = 3 * PreviewGeometry::LinePitch;
+
 } // namespace
 
 void FriendEntryPainter::Texts::draw(QPainter &canvas, const QRect &filled, const QStringList &strings,
@@ -22,11 +26,12 @@ void FriendEntryPainter::Texts::draw(QPainter &canvas, const QRect &filled, cons
 {
     const QFont &current = canvas.font();
     const bool relayout = current != font;
-    if (relayout)
+    if (relayout) {
         font = current;
+        cellHeight = -1;
+    }
     if (texts.size() < std::size_t(strings.size()))
         texts.resize(std::size_t(strings.size()));
-    const qreal cellHeight = QFontMetricsF(font).height();
     QPoint topLeft = firstTopLeft;
     for (qsizetype k = 0; k < strings.size(); ++k, topLeft.ry() += pitch) {
         QStaticText &text = texts[std::size_t(k)];
@@ -36,10 +41,15 @@ void FriendEntryPainter::Texts::draw(QPainter &canvas, const QRect &filled, cons
             text.prepare(canvas.transform(), font);
         }
         // Text stands on a cell of the brush's colour; inside the entry's
-        // own fill that cell is already there.
-        const QRectF cell(topLeft, QSizeF(text.size().width(), cellHeight));
-        if (!QRectF(filled).contains(cell))
-            canvas.fillRect(cell, canvas.brush());
+        // own fill that cell is there already. Only near the fill's bottom
+        // is the font's height worth asking for.
+        if (topLeft.y() + NearBottom > filled.bottom()) {
+            if (cellHeight < 0)
+                cellHeight = QFontMetricsF(font).height();
+            const QRectF cell(topLeft, QSizeF(text.size().width(), cellHeight));
+            if (!QRectF(filled).contains(cell))
+                canvas.fillRect(cell, canvas.brush());
+        }
         canvas.drawStaticText(topLeft, text);
     }
 }
@@ -86,7 +96,7 @@ QPixmap StatusIconAt(const QPixmap &standard, qreal ratio)
 {
     if (ratio <= 1.0)
         return standard;
-    QPixmap doubled(QStringLiteral(":/lumiko/status-icon@2x.bmp"));
+    QPixmap doubled = BuiltInImage(QStringLiteral(":/lumiko/status-icon@2x.bmp"), "bmp");
     if (doubled.isNull())
         return standard;
     doubled.setDevicePixelRatio(2.0);

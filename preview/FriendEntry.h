@@ -70,6 +70,7 @@ private:
     struct Texts
     {
         QFont font;
+        qreal cellHeight = -1;   // of `font`, once asked for
         std::vector<QStaticText> texts;
         void draw(QPainter &canvas, const QRect &filled, const QStringList &strings, QPoint firstTopLeft, int pitch);
     };
