@@ -2,8 +2,8 @@
 
 usage: python3 bench/report.py RESULTS_DIR
 
-Every wall-clock figure is a median; every ratio is Lumiko xD over the empty
-window, both measured alternately in the same run.
+Every wall-clock figure is a median; every ratio is Lumiko xD over a
+yardstick window, both measured alternately in the same run.
 """
 
 import datetime
@@ -18,6 +18,9 @@ SOAK_RSS_SLACK_KIB = 256
 SOAK_HEAP_SLACK_KIB = 64
 # The idle target, 0.2 % of one core, spread over the five 200 ms ticks of a second.
 TICK_BUDGET_US = 0.002 * 200_000
+# Keystroke to preview, in milliseconds: the median and the 95th percentile.
+KEY_MEDIAN_MS = 20.0
+KEY_P95_MS = 40.0
 
 
 def read_tsv(path):
@@ -78,23 +81,24 @@ def startup_rows(table, results):
     def med(runs, key):
         return statistics.median(run[key] for run in runs)
 
-    def compare(figure, key, unit, fmt, target=None):
+    def compare(figure, key, unit, fmt, target=None, against="empty"):
+        """One row per yardstick; the target, if any, holds against the one named `against`."""
         a = med(lumiko, key)
         for reference, label in (("empty", "empty window"), ("label", "one-label window")):
             if reference not in by_name:
                 continue
             b = med(by_name[reference], key)
             ratio = a / b
-            checked = target is not None and reference == "empty"
+            checked = target is not None and reference == against
             table.add(figure if reference == "empty" else "… against a window with one line of text",
                       (fmt % a) + " " + unit, "%s %s %s" % (label, fmt % b, unit), "%.2f" % ratio,
                       "≤ %.2f×" % target if checked else "", verdict(ratio <= target) if checked else "info")
 
-    compare("Start-up: exec → window mapped (median of %d, alternated)" % count, "map", "ms", "%.1f", 1.10)
+    compare("Start-up: exec → window mapped (median of %d, alternated)" % count, "map", "ms", "%.1f", 1.00, "label")
     compare("Start-up: exec → first frame drawn", "frame", "ms", "%.1f")
     compare("Start-up: CPU time used up to the first frame", "cpu", "ms", "%.1f")
     compare("Close: WM_DELETE_WINDOW sent → process ended", "close", "ms", "%.1f", 1.10)
-    compare("Peak resident memory (VmHWM just before the close)", "hwm", "KiB", "%.0f", 1.10)
+    compare("Peak resident memory (VmHWM just before the close)", "hwm", "KiB", "%.0f", 1.05, "label")
     bad = [run["exit"] for runs in by_name.values() for run in runs if run["exit"] != 0]
     table.add("Exit status after WM_DELETE_WINDOW, every run", "0" if not bad else "non-zero: %s" % bad,
               "", "", "0", verdict(not bad))
@@ -122,6 +126,21 @@ def idle_rows(table, results):
                   "", "≤ 0.2 % of a core", verdict(lumiko <= 0.2))
         table.add("… the X server's CPU meanwhile (all three windows)",
                   "%.3f %%" % statistics.median(share["Xserver"]))
+
+
+def key_rows(table, results):
+    rows = read_tsv(os.path.join(results, "keys.tsv"))
+    if not rows:
+        table.add("Keystroke to preview", "not measured")
+        return
+    latencies = sorted(float(row[3]) for row in rows)
+    median = statistics.median(latencies)
+    p95 = latencies[min(len(latencies) - 1, int(0.95 * len(latencies) + 0.5) - 1)]
+    what = "Keystroke to preview: XTest key sent → DAMAGE on the list that shows it (%d keys" % len(latencies)
+    table.add(what + ", median)", "%.1f ms" % median, "", "", "< %.0f ms" % KEY_MEDIAN_MS,
+              verdict(median < KEY_MEDIAN_MS))
+    table.add(what + ", 95th percentile; slowest %.1f ms)" % latencies[-1], "%.1f ms" % p95, "", "",
+              "< %.0f ms" % KEY_P95_MS, verdict(p95 < KEY_P95_MS))
 
 
 def tick_rows(table, results):
@@ -206,6 +225,7 @@ def main():
     table = Table()
     startup_rows(table, results)
     idle_rows(table, results)
+    key_rows(table, results)
     tick_rows(table, results)
     convert_rows(table, results)
     soak_rows(table, results)

@@ -8,7 +8,8 @@
 # always has a session bus, and Qt asks it about accessibility at start-up).
 # Knobs (environment): LUMIKO_BENCH_ROUNDS start-up runs of each program
 # (default 15, at least 7), LUMIKO_BENCH_IDLE_ROUNDS rounds of 10 s idle per
-# state (default 2), LUMIKO_BENCH_SOAK_TICKS refreshes in the soak (default
+# state (default 2), LUMIKO_BENCH_KEYS keys typed for keystroke to preview
+# (default 50), LUMIKO_BENCH_SOAK_TICKS refreshes in the soak (default
 # 100000), LUMIKO_BENCH_SESSION_BUS=0 to run without a session bus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,9 @@ bash scripts/setup.sh test
 rounds=${LUMIKO_BENCH_ROUNDS:-15}
 idle_rounds=${LUMIKO_BENCH_IDLE_ROUNDS:-2}
 idle_seconds=10
+keys=${LUMIKO_BENCH_KEYS:-50}
+# Where the window shows the preview list: ListboxFriends in app/Unit1.ui.
+preview_list=400,36,221,169
 soak_ticks=${LUMIKO_BENCH_SOAK_TICKS:-100000}
 soak_warm=$((soak_ticks / 10))
 build=build-bench
@@ -83,6 +87,9 @@ for _ in $(seq "$idle_rounds"); do
     "${bus[@]}" "$probe" idle "$idle_seconds" 1 "$xvfb_pid" - "$lumiko" "$empty" "$timer" \
         >>"$results/idle-background.tsv" 2>>"$log"
 done
+
+echo "== keystroke to preview: $keys keys" >&2
+"${bus[@]}" "$probe" keys "$keys" "$preview_list" "$lumiko" >"$results/keys.tsv" 2>>"$log"
 
 echo "== one refresh tick" >&2
 "${bus[@]}" "$build/bench/lumiko_refresh_bench" ticks 2000 >"$results/ticks.tsv" 2>>"$log"
