@@ -216,14 +216,18 @@ public:
     XServer &operator=(const XServer &) = delete;
 
     // Waits, handling X events, until `done` holds; fails after the timeout.
+    // `done` is looked at on every event, and at `wakeAt` if one is given.
     template<class Done>
-    void waitUntil(std::vector<Child *> &children, Done done, const char *what, std::int64_t timeout = StepTimeout)
+    void waitUntil(std::vector<Child *> &children, Done done, const char *what, std::int64_t timeout = StepTimeout,
+                   std::int64_t wakeAt = 0)
     {
         const std::int64_t deadline = now() + timeout;
         while (!done()) {
-            const std::int64_t left = deadline - now();
+            std::int64_t left = deadline - now();
             if (left <= 0)
                 fail(std::string("timed out waiting for ") + what);
+            if (wakeAt != 0)
+                left = std::max<std::int64_t>(0, std::min(left, wakeAt - now()));
             std::vector<pollfd> fds{{xcb_get_file_descriptor(connection), POLLIN, 0}};
             for (Child *child : children)
                 if (child->exited == 0)
@@ -244,7 +248,7 @@ public:
     void pause(std::vector<Child *> &children, std::int64_t duration)
     {
         const std::int64_t until = now() + duration;
-        waitUntil(children, [&] { return now() >= until; }, "a pause", duration + Second);
+        waitUntil(children, [&] { return now() >= until; }, "a pause", duration + Second, until);
     }
 
     // As a window manager's close button does.
