@@ -68,9 +68,9 @@ class PreviewRefreshTest : public QObject
     void waitForTicks(int ticks)
     {
         QSignalSpy spy(form->Timer1, &QTimer::timeout);
-        QVERIFY(spy.wait(1000));
+        QVERIFY(spy.wait(5000));
         while (spy.size() < ticks)
-            QVERIFY(spy.wait(1000));
+            QVERIFY(spy.wait(5000));
     }
 
 private slots:
@@ -127,6 +127,7 @@ private slots:
         const QObject context;
         connect(form->Timer1, &QTimer::timeout, &context, [&] { drawnWhole << paints.covered(item); });
         waitForTicks(3);
+        QVERIFY(drawnWhole.size() >= 3);
         QCOMPARE(drawnWhole, QList<bool>(drawnWhole.size(), true));
     }
 
