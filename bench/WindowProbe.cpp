@@ -74,8 +74,9 @@ namespace {
 
 constexpr std::int64_t Millisecond = 1'000'000;
 constexpr std::int64_t Second = 1'000 * Millisecond;
-// No single step of a healthy run comes near this.
-constexpr std::int64_t StepTimeout = 15 * Second;
+// No single step of a healthy run comes near this, not even of a program
+// run under callgrind (some 50 times slower).
+constexpr std::int64_t StepTimeout = 60 * Second;
 // Long enough after the first frame for the 200 ms refresh to have run.
 constexpr std::int64_t SettleBeforeClose = 400 * Millisecond;
 

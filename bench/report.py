@@ -7,8 +7,10 @@ yardstick window, both measured alternately in the same run.
 """
 
 import datetime
+import glob
 import json
 import os
+import re
 import platform
 import statistics
 import sys
@@ -143,6 +145,54 @@ def key_rows(table, results):
               "< %.0f ms" % KEY_P95_MS, verdict(p95 < KEY_P95_MS))
 
 
+def callgrind_total(path):
+    """The instruction count of a callgrind output file."""
+    with open(path) as f:
+        for line in f:
+            if line.startswith(("summary:", "totals:")):
+                return int(line.split()[1])
+    return None
+
+
+def callgrind_calls(path, function):
+    """How many times `function` was called, from the call records of a callgrind output file."""
+    ids = set()
+    calls = 0
+    called = False
+    with open(path) as f:
+        for line in f:
+            match = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
+            if match:
+                if match.group(2) == function:
+                    ids.add(match.group(1))
+                called = line.startswith("cfn=") and match.group(1) in ids
+            elif called and line.startswith("calls="):
+                calls += int(line.split("=")[1].split()[0])
+                called = False
+    return calls
+
+
+def instruction_rows(table, results):
+    first_frame = {}
+    for name in ("lumiko", "label"):
+        dumps = sorted(glob.glob(os.path.join(results, "callgrind-startup-%s.*.1" % name)))
+        if dumps:
+            first_frame[name] = callgrind_total(dumps[0])
+    if first_frame.get("lumiko") and first_frame.get("label"):
+        a, b = first_frame["lumiko"], first_frame["label"]
+        table.add("Start-up: instructions up to the first frame (callgrind)", "%.1f M" % (a / 1e6),
+                  "one-label window %.1f M" % (b / 1e6), "%.2f" % (a / b))
+    refresh = os.path.join(results, "callgrind-refresh.out")
+    if os.path.exists(refresh):
+        calls = callgrind_calls(refresh, "TForm1::Timer1Timer(QObject*)")
+        total = callgrind_total(refresh)
+        if calls and total:
+            table.add("One refresh (Timer1Timer), full editor: instructions (callgrind, mean of %d)" % calls,
+                      "%.0f k" % (total / calls / 1e3))
+    if not first_frame and not os.path.exists(refresh):
+        table.add("Instruction counts (callgrind)", "not measured (no valgrind)")
+
+
 def tick_rows(table, results):
     rows = read_tsv(os.path.join(results, "ticks.tsv"))
     names = {"empty": "empty editor", "full": "full editor", "full+selected": "full editor, item selected first",
@@ -227,6 +277,7 @@ def main():
     idle_rows(table, results)
     key_rows(table, results)
     tick_rows(table, results)
+    instruction_rows(table, results)
     convert_rows(table, results)
     soak_rows(table, results)
     print("Lumiko xD benchmarks, " + machine(results))

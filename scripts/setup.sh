@@ -25,7 +25,7 @@ test_packages=(
     # installing, validating and packaging; the icons drawn afresh
     desktop-file-utils appstream dpkg-dev lintian file icoutils
     # benchmarks (bench/run.sh)
-    libbenchmark-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev pkgconf dbus-daemon
+    libbenchmark-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev pkgconf dbus-daemon valgrind
 )
 
 case "${1:-test}" in
