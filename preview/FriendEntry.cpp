@@ -16,13 +16,9 @@ namespace {
 
 constexpr QPoint point(PreviewGeometry::Offset offset) { return {offset.x, offset.y}; }
 
-// Far taller than any text of the entry.
-constexpr int NearBottom = 3 * PreviewGeometry::LinePitch;
-
 } // namespace
 
-void FriendEntryPainter::Texts::draw(QPainter &canvas, const QRect &filled, const QStringList &strings,
-                                     QPoint firstTopLeft, int pitch)
+void FriendEntryPainter::Texts::draw(QPainter &canvas, const QStringList &strings, QPoint firstTopLeft, int pitch)
 {
     const QFont &current = canvas.font();
     const bool relayout = current != font;
@@ -40,16 +36,11 @@ void FriendEntryPainter::Texts::draw(QPainter &canvas, const QRect &filled, cons
             text.setTextFormat(Qt::PlainText);
             text.prepare(canvas.transform(), font);
         }
-        // Text stands on a cell of the brush's colour; inside the entry's
-        // own fill that cell is there already. Only near the fill's bottom
-        // is the font's height worth asking for.
-        if (topLeft.y() + NearBottom > filled.bottom()) {
-            if (cellHeight < 0)
-                cellHeight = QFontMetricsF(font).height();
-            const QRectF cell(topLeft, QSizeF(text.size().width(), cellHeight));
-            if (!QRectF(filled).contains(cell))
-                canvas.fillRect(cell, canvas.brush());
-        }
+        // Text stands on a cell of the brush's colour, which covers the foot
+        // of the line above where the font is taller than the pitch.
+        if (cellHeight < 0)
+            cellHeight = QFontMetricsF(font).height();
+        canvas.fillRect(QRectF(topLeft, QSizeF(text.size().width(), cellHeight)), canvas.brush());
         canvas.drawStaticText(topLeft, text);
     }
 }
@@ -67,10 +58,10 @@ void FriendEntryPainter::draw(QPainter &canvas, const QRect &rect, const QPixmap
     QFont bold = regular;
     bold.setBold(true);
     canvas.setFont(bold);
-    name.draw(canvas, rect, nameList, origin + point(PreviewGeometry::Name), 0);
+    name.draw(canvas, nameList, origin + point(PreviewGeometry::Name), 0);
     canvas.setFont(regular);
 
-    lines.draw(canvas, rect, statusLines, origin + point(PreviewGeometry::FirstLine), PreviewGeometry::LinePitch);
+    lines.draw(canvas, statusLines, origin + point(PreviewGeometry::FirstLine), PreviewGeometry::LinePitch);
 }
 
 void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,

@@ -72,7 +72,7 @@ private:
         QFont font;
         qreal cellHeight = -1;   // of `font`, once asked for
         std::vector<QStaticText> texts;
-        void draw(QPainter &canvas, const QRect &filled, const QStringList &strings, QPoint firstTopLeft, int pitch);
+        void draw(QPainter &canvas, const QStringList &strings, QPoint firstTopLeft, int pitch);
     };
     Texts name;
     Texts lines;

@@ -111,6 +111,19 @@ private slots:
         QVERIFY(20 + 14 * 8 + first.last() - 20 < 150);
     }
 
+    // Each line stands on its cell of the background, which covers the foot
+    // of the line above wherever the font is taller than the 14 pixels.
+    void aLineCoversTheFootOfTheLineAbove()
+    {
+        const QImage one = render({"y"});
+        const QImage two = render({"y", "y"});
+        const int nextLine = 20 + 14;
+        if (inkCount(one, nextLine, nextLine + 3) == 0)
+            QSKIP("this font's descenders end above the next line");
+        QCOMPARE(inkCount(two, nextLine, nextLine + 3), 0);
+        QVERIFY(inkCount(two, nextLine, nextLine + 14) > 0);   // the second line itself is there
+    }
+
     void nameIsBoldAndStatusLinesAreNot()
     {
         const QImage image = render({"Podgląd xD", "**Podgląd xD**"});
