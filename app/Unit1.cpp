@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AboutText.h"
+#include "BuiltInImage.h"
 #include "ErrorBox.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
@@ -15,18 +16,47 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
-// MS Sans Serif is a Windows font; elsewhere use a sans of like metrics.
+// MS Sans Serif and Arial are Windows fonts; elsewhere use a sans of like
+// metrics.
 void substituteWindowFont()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
+
+// The font with the first of its family and that family's substitutes that
+// is installed. Asked for a family that is not installed, Qt works out a
+// whole list of fallbacks for it before it turns to the substitutes; naming
+// the installed one at once spares that.
+QFont withInstalledFamily(QFont font)
+{
+    const QStringList installed = QFontDatabase::families();
+    const QString wanted = font.family();
+    for (const QString &family : QStringList{wanted} + QFont::substitutes(wanted)) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            font.setFamily(family);
+            break;
+        }
+    }
+    return font;
+}
+
+QFont windowFont()
+{
+    return withInstalledFamily(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
 } // namespace
@@ -37,13 +67,18 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
 {
     substituteWindowFont();
+    // The window's font, MS Sans Serif 8 points, is set here rather than in
+    // Unit1.ui: before any control exists, and by an installed name.
+    setFont(windowFont());
     ui->setupUi(this);
+    ui->ListboxFriends->setFont(withInstalledFamily(ui->ListboxFriends->font()));
     Memo1 = ui->Memo1;
     Edit1 = ui->Edit1;
     Button1 = ui->Button1;
     ListboxFriends = ui->ListboxFriends;
     Label1 = ui->Label1;
     Image1 = ui->Image1;
+    Image1->setPixmap(BuiltInImage(QStringLiteral(":/lumiko/status-icon.bmp"), "bmp"));
     Timer1 = new QTimer(this);
     Button2 = ui->Button2;
     Button3 = ui->Button3;
@@ -54,9 +89,10 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
 
+    previewLines = std::make_unique<EditorLinesCache>(*Memo1);
     // The designed entry, made able to tell assistive tools the status lines.
     const std::unique_ptr<QListWidgetItem> designed(ListboxFriends->takeItem(0));
-    previewEntry = new FriendEntryItem(*designed, [this] { return EditorLines(*Memo1); });
+    previewEntry = new FriendEntryItem(*designed, [this] { return previewLines->lines(); });
     ListboxFriends->addItem(previewEntry);
     ListboxFriends->setItemDelegate(new OwnerDrawDelegate(
         PreviewGeometry::ItemHeight,
@@ -68,6 +104,14 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     connect(Button1, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button3Click(Button3); }); });
+    // The preview follows every edit at once: its repaint is asked for here
+    // and done with the editor's own, before the next frame. A relayout of
+    // the editor (a new width or font, so new wrapping) counts as an edit.
+    // The whole list is asked for, as the status can get or lose lines
+    // below the item.
+    const auto followEditor = [this] { ListboxFriends->viewport()->update(); };
+    connect(Memo1->document(), &QTextDocument::contentsChanged, ListboxFriends, followEditor);
+    connect(Memo1->document()->documentLayout(), &QAbstractTextDocumentLayout::update, ListboxFriends, followEditor);
     connect(Timer1, &QTimer::timeout, this, [this] { RunReportingErrors(this, [this] { Timer1Timer(Timer1); }); });
 
     memoDescription = Memo1->accessibleDescription();
@@ -94,7 +138,7 @@ TForm1::~TForm1() = default;
 void TForm1::UseWindowFontEverywhere()
 {
     substituteWindowFont();
-    QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QApplication::setFont(windowFont());
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -112,6 +156,20 @@ void TForm1::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void TForm1::AfterFirstFrame(std::function<void()> work)
+{
+    afterFirstFrame = std::move(work);
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The window's first paint belongs to its first frame; what is queued
+    // here runs once that frame is on its way to the screen.
+    if (afterFirstFrame)
+        QMetaObject::invokeMethod(this, std::exchange(afterFirstFrame, {}), Qt::QueuedConnection);
+}
+
 void TForm1::Button1Click(QObject *)
 {
     ReplaceCommand(Memo1->statusText(), *Edit1);
@@ -122,15 +180,26 @@ void TForm1::ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Re
     const qreal ratio = Canvas.device()->devicePixelRatio();
     if (statusIcon.isNull() || statusIcon.devicePixelRatio() != ratio)
         statusIcon = TransparentIcon(StatusIconAt(Image1->pixmap(), ratio));
-    DrawFriendEntry(Canvas, Rect, statusIcon, ListboxFriends->item(Index)->text(), EditorLines(*Memo1));
+    previewPainter.draw(Canvas, Rect, statusIcon, ListboxFriends->item(Index)->text(), previewLines->lines());
+}
+
+QRect TForm1::previewArea()
+{
+    QRect area = ListboxFriends->visualItemRect(ListboxFriends->item(0));
+    const int lines = int(previewLines->lines().size());
+    if (lines > 0) {
+        const int lastBottom = area.top() + PreviewGeometry::Line(lines - 1).y + ListboxFriends->fontMetrics().height();
+        area.setBottom(std::max(area.bottom(), lastBottom - 1));
+    }
+    return area & ListboxFriends->viewport()->rect();
 }
 
 void TForm1::Timer1Timer(QObject *)
 {
-    // Nothing tells the preview that the status changed: draw it afresh at
-    // every tick, and let a selection last until then only.
+    // The entry is drawn afresh at every tick, changed or not, and a
+    // selection lasts until then only.
     ListboxFriends->clearSelection();
-    ListboxFriends->viewport()->repaint();
+    ListboxFriends->viewport()->repaint(previewArea());
     previewEntry->announceChangedLines();
 }
 

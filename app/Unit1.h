@@ -1,9 +1,12 @@
 #pragma once
 
+#include "FriendEntry.h"
+
 #include <QPixmap>
 #include <QStyle>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CommandButton;
@@ -32,6 +35,10 @@ public:
     explicit TForm1(QWidget *parent = nullptr, std::shared_ptr<TextClipboard> clipboard = {});
     ~TForm1() override;
 
+    // Runs `work` once, as soon as the window has drawn its first frame,
+    // for whatever that frame does not need.
+    void AfterFirstFrame(std::function<void()> work);
+
     // Makes the window's font the application's. Called before the window
     // is built, it spares laying the controls out in another font first.
     static void UseWindowFontEverywhere();
@@ -56,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Shows how much is left after every edit, and lets the editor's
@@ -66,7 +74,13 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
     QPixmap statusIcon;   // Image1's picture with its white left out, made on first use
+    std::unique_ptr<EditorLinesCache> previewLines;
+    FriendEntryPainter previewPainter;
+
+    // Where the entry draws: its item, and below it as far as status lines reach.
+    QRect previewArea();
     bool placed = false;
     FriendEntryItem *previewEntry = nullptr;
     QString memoDescription;   // Memo1's own accessible description, from Unit1.ui
+    std::function<void()> afterFirstFrame;
 };

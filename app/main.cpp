@@ -1,3 +1,4 @@
+#include "BuiltInImage.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -12,15 +13,18 @@ int main(int argc, char *argv[])
     // Qt would append that to the About and error boxes' titles.
     QCoreApplication::setApplicationName(QStringLiteral("Lumiko xD"));
 
-    // The window icon in the sizes a title bar or task bar asks for; the
-    // larger ones are in the icon theme for menus and launchers.
-    QIcon icon;
-    for (int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/lumiko/icons/lumiko-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
-
     TForm1::UseWindowFontEverywhere();
     TForm1 Form1;
+    // The window icon in the sizes a title bar or task bar asks for; the
+    // larger ones are in the icon theme for menus and launchers. The window
+    // manager takes it up whenever it comes, so it comes after the first
+    // frame.
+    Form1.AfterFirstFrame([] {
+        QIcon icon;
+        for (int size : {16, 32, 48, 64})
+            icon.addPixmap(BuiltInImage(QStringLiteral(":/lumiko/icons/lumiko-%1.png").arg(size), "png"));
+        QApplication::setWindowIcon(icon);
+    });
     Form1.show();
     return application.exec();
 }

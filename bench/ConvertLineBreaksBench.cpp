@@ -1,7 +1,7 @@
-// ConvertLineBreaks on status-like text, a CR LF every 40 bytes, from 64 B
-// to 16 MiB, beside a plain memcpy of the same buffer into a buffer made
-// beforehand: the fastest any byte-for-byte pass over the text could go.
-// Both report bytes of input per second.
+// ConvertLineBreaks on status-like UTF-16 text, a CR LF every 40 bytes (20
+// code units), from 64 B to 16 MiB, beside a plain memcpy of the same buffer
+// into a buffer made beforehand: the fastest any pass over the text could
+// go. Both report bytes of input per second.
 
 #include "ConvertLineBreaks.h"
 
@@ -12,20 +12,21 @@
 
 namespace {
 
-std::string textWithLineBreaks(std::size_t size)
+std::u16string textWithLineBreaks(std::size_t bytes)
 {
-    std::string text;
-    text.reserve(size);
-    for (std::size_t i = 0; i < size; ++i)
-        text.push_back(i % 40 == 38 ? '\r' : i % 40 == 39 ? '\n' : char('a' + i % 26));
+    const std::size_t units = bytes / sizeof(char16_t);
+    std::u16string text;
+    text.reserve(units);
+    for (std::size_t i = 0; i < units; ++i)
+        text.push_back(i % 20 == 18 ? u'\r' : i % 20 == 19 ? u'\n' : char16_t(u'a' + i % 26));
     return text;
 }
 
 void BM_ConvertLineBreaks(benchmark::State &state)
 {
-    const std::string text = textWithLineBreaks(std::size_t(state.range(0)));
+    const std::u16string text = textWithLineBreaks(std::size_t(state.range(0)));
     for (auto _ : state) {
-        std::string converted = ConvertLineBreaks(text);
+        std::u16string converted = ConvertLineBreaks(text);
         benchmark::DoNotOptimize(converted.data());
         benchmark::ClobberMemory();
     }
@@ -34,10 +35,10 @@ void BM_ConvertLineBreaks(benchmark::State &state)
 
 void BM_Memcpy(benchmark::State &state)
 {
-    const std::string text = textWithLineBreaks(std::size_t(state.range(0)));
-    std::string copy(text.size(), '\0');
+    const std::u16string text = textWithLineBreaks(std::size_t(state.range(0)));
+    std::u16string copy(text.size(), u'\0');
     for (auto _ : state) {
-        std::memcpy(copy.data(), text.data(), text.size());
+        std::memcpy(copy.data(), text.data(), text.size() * sizeof(char16_t));
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }

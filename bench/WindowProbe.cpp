@@ -28,9 +28,21 @@
 //       cpu_ns is summed over all threads from /proc/PID/task/*/schedstat
 //       (nanoseconds); stat_ticks is utime + stime from /proc/PID/stat, in
 //       clock ticks, for a cross-check.
+//
+//   lumiko_window_probe keys COUNT X,Y,W,H NAME=PROGRAM
+//       Starts the program, gives its window the keyboard focus and types
+//       COUNT keys into it with XTest, a letter and BackSpace in turn (so the
+//       text stays short), at uneven pauses so that the keys fall at every
+//       moment of the program's own timers. For each key it waits for the
+//       first DAMAGE in the rectangle X,Y,W,H of the window (the place the
+//       program shows the text again) after which the pixels there differ
+//       from those before the key, and prints:
+//         key NAME N latency_ms
+//       latency_ms  from the key press sent to that DAMAGE event
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <dirent.h>
 #include <poll.h>
@@ -53,6 +65,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -61,8 +74,9 @@ namespace {
 
 constexpr std::int64_t Millisecond = 1'000'000;
 constexpr std::int64_t Second = 1'000 * Millisecond;
-// No single step of a healthy run comes near this.
-constexpr std::int64_t StepTimeout = 15 * Second;
+// No single step of a healthy run comes near this, not even of a program
+// run under callgrind (some 50 times slower).
+constexpr std::int64_t StepTimeout = 60 * Second;
 // Long enough after the first frame for the 200 ms refresh to have run.
 constexpr std::int64_t SettleBeforeClose = 400 * Millisecond;
 
@@ -189,6 +203,9 @@ public:
             connection, xcb_damage_query_version(connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
             nullptr));
 
+        const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
+        hasXTest = xtest != nullptr && xtest->present;
+
         // Top-level windows are created, mapped and destroyed as children
         // of the root: hear about all of them.
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -200,14 +217,18 @@ public:
     XServer &operator=(const XServer &) = delete;
 
     // Waits, handling X events, until `done` holds; fails after the timeout.
+    // `done` is looked at on every event, and at `wakeAt` if one is given.
     template<class Done>
-    void waitUntil(std::vector<Child *> &children, Done done, const char *what, std::int64_t timeout = StepTimeout)
+    void waitUntil(std::vector<Child *> &children, Done done, const char *what, std::int64_t timeout = StepTimeout,
+                   std::int64_t wakeAt = 0)
     {
         const std::int64_t deadline = now() + timeout;
         while (!done()) {
-            const std::int64_t left = deadline - now();
+            std::int64_t left = deadline - now();
             if (left <= 0)
                 fail(std::string("timed out waiting for ") + what);
+            if (wakeAt != 0)
+                left = std::max<std::int64_t>(0, std::min(left, wakeAt - now()));
             std::vector<pollfd> fds{{xcb_get_file_descriptor(connection), POLLIN, 0}};
             for (Child *child : children)
                 if (child->exited == 0)
@@ -228,7 +249,7 @@ public:
     void pause(std::vector<Child *> &children, std::int64_t duration)
     {
         const std::int64_t until = now() + duration;
-        waitUntil(children, [&] { return now() >= until; }, "a pause", duration + Second);
+        waitUntil(children, [&] { return now() >= until; }, "a pause", duration + Second, until);
     }
 
     // As a window manager's close button does.
@@ -249,6 +270,70 @@ public:
     {
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         xcb_flush(connection);
+    }
+
+    // Hears of every drawing into `window` from now on, each with its area.
+    void watchDrawing(xcb_window_t window)
+    {
+        watched = xcb_generate_id(connection);
+        xcb_damage_create(connection, watched, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_flush(connection);
+    }
+
+    struct Drawing
+    {
+        std::int64_t when;
+        xcb_rectangle_t area;
+    };
+    // Drawings into the watched window heard of since the last call.
+    std::vector<Drawing> takeDrawings() { return std::exchange(drawings, {}); }
+
+    // The pixels of an area of a window, as the X server holds them now.
+    std::vector<std::uint8_t> pixels(xcb_window_t window, const xcb_rectangle_t &area)
+    {
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, area.x, area.y, area.width, area.height,
+                          ~0u),
+            nullptr);
+        if (reply == nullptr)
+            fail("cannot read the window's pixels");
+        const std::uint8_t *data = xcb_get_image_data(reply);
+        std::vector<std::uint8_t> result(data, data + xcb_get_image_data_length(reply));
+        free(reply);
+        return result;
+    }
+
+    xcb_keycode_t keycode(xcb_keysym_t keysym)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, std::uint8_t(count)), nullptr);
+        if (reply == nullptr)
+            fail("cannot read the keyboard mapping");
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(reply);
+        xcb_keycode_t found = 0;
+        for (int i = 0; i < count && found == 0; ++i)
+            if (keysyms[i * reply->keysyms_per_keycode] == keysym)
+                found = xcb_keycode_t(setup->min_keycode + i);
+        free(reply);
+        if (found == 0)
+            fail("no key gives keysym " + std::to_string(keysym));
+        return found;
+    }
+
+    // A key pressed and released, as a keyboard does; returns when the press was sent.
+    std::int64_t typeKey(xcb_keycode_t key)
+    {
+        if (!hasXTest)
+            fail("the X server has no XTEST extension");
+        xcb_test_fake_input(connection, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection);
+        const std::int64_t sent = now();
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection);
+        return sent;
     }
 
 private:
@@ -313,6 +398,8 @@ private:
             } else if (type == damageNotify) {
                 const auto *damaged = reinterpret_cast<xcb_damage_notify_event_t *>(event);
                 firstDrawn.emplace(damaged->drawable, when);
+                if (watched != XCB_NONE && damaged->damage == watched)
+                    drawings.push_back({when, damaged->area});
             } else if (type == XCB_MAP_NOTIFY) {
                 const auto *mapped = reinterpret_cast<xcb_map_notify_event_t *>(event);
                 if (mapped->event == root && !mapped->override_redirect) {
@@ -344,7 +431,10 @@ private:
     xcb_atom_t wmDeleteWindow = XCB_NONE;
     xcb_atom_t netWmPid = XCB_NONE;
     std::uint8_t damageNotify = 0;
+    bool hasXTest = false;
     std::map<xcb_window_t, std::int64_t> firstDrawn;
+    xcb_damage_damage_t watched = XCB_NONE;
+    std::vector<Drawing> drawings;
 };
 
 void start(Child &child)
@@ -456,6 +546,63 @@ void idle(XServer &x, const std::vector<Program> &programs, double seconds, doub
             fail(child.program->name + " ended with " + std::to_string(child.exitStatus));
 }
 
+bool overlaps(const xcb_rectangle_t &a, const xcb_rectangle_t &b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+xcb_rectangle_t parseRectangle(const std::string &text)
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || w <= 0 || h <= 0)
+        fail("expected X,Y,W,H, got " + text);
+    return {std::int16_t(x), std::int16_t(y), std::uint16_t(w), std::uint16_t(h)};
+}
+
+void keys(XServer &x, const Program &program, int count, const xcb_rectangle_t &shown)
+{
+    constexpr xcb_keysym_t Letter = 'a';
+    constexpr xcb_keysym_t BackSpace = 0xff08;
+    const xcb_keycode_t letter = x.keycode(Letter);
+    const xcb_keycode_t backSpace = x.keycode(BackSpace);
+
+    Child child;
+    child.program = &program;
+    std::vector<Child *> children{&child};
+    start(child);
+    x.waitUntil(children, [&] { return child.drawn != 0 || child.exited != 0; }, "the first frame");
+    if (child.exited != 0)
+        fail(program.name + " ended before its window showed");
+    x.watchDrawing(child.window);
+    x.focus(child.window);
+    x.pause(children, Second);
+
+    for (int i = 0; i < count; ++i) {
+        // Uneven pauses, 40 to 199 ms, spread the keys over the phases of
+        // any timer of the program.
+        x.pause(children, (40 + (i * 71) % 160) * Millisecond);
+        const std::vector<std::uint8_t> before = x.pixels(child.window, shown);
+        x.takeDrawings();
+        const std::int64_t sent = x.typeKey(i % 2 == 0 ? letter : backSpace);
+        std::int64_t seen = 0;
+        x.waitUntil(children, [&] {
+            for (const XServer::Drawing &drawing : x.takeDrawings())
+                if (seen == 0 && overlaps(drawing.area, shown) && x.pixels(child.window, shown) != before)
+                    seen = drawing.when;
+            return seen != 0 || child.exited != 0;
+        }, "the key to show", 5 * Second);
+        if (child.exited != 0)
+            fail(program.name + " ended while typing");
+        std::printf("key\t%s\t%d\t%.3f\n", program.name.c_str(), i, ms(seen - sent));
+        std::fflush(stdout);
+    }
+
+    x.sendDeleteWindow(child.window);
+    x.waitUntil(children, [&] { return child.exited != 0; }, "the program to end after the close");
+    if (child.exitStatus != 0)
+        fail(program.name + " ended with " + std::to_string(child.exitStatus));
+}
+
 std::vector<Program> parsePrograms(char **first, char **last)
 {
     std::vector<Program> programs;
@@ -475,7 +622,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: lumiko_window_probe startup ROUNDS WARMUP NAME=PROGRAM...\n"
-                 "       lumiko_window_probe idle SECONDS SETTLE XSERVER_PID FOCUS NAME=PROGRAM...\n");
+                 "       lumiko_window_probe idle SECONDS SETTLE XSERVER_PID FOCUS NAME=PROGRAM...\n"
+                 "       lumiko_window_probe keys COUNT X,Y,W,H NAME=PROGRAM\n");
     return 2;
 }
 
@@ -493,6 +641,12 @@ int main(int argc, char **argv)
             XServer x;
             idle(x, parsePrograms(argv + 6, argv + argc), std::atof(argv[2]), std::atof(argv[3]), std::atoi(argv[4]),
                  argv[5]);
+            return 0;
+        }
+        if (argc == 5 && std::strcmp(argv[1], "keys") == 0) {
+            XServer x;
+            const std::vector<Program> programs = parsePrograms(argv + 4, argv + argc);
+            keys(x, programs.front(), std::atoi(argv[2]), parseRectangle(argv[3]));
             return 0;
         }
         return usage();

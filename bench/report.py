@@ -2,13 +2,15 @@
 
 usage: python3 bench/report.py RESULTS_DIR
 
-Every wall-clock figure is a median; every ratio is Lumiko xD over the empty
-window, both measured alternately in the same run.
+Every wall-clock figure is a median; every ratio is Lumiko xD over a
+yardstick window, both measured alternately in the same run.
 """
 
 import datetime
+import glob
 import json
 import os
+import re
 import platform
 import statistics
 import sys
@@ -18,6 +20,9 @@ SOAK_RSS_SLACK_KIB = 256
 SOAK_HEAP_SLACK_KIB = 64
 # The idle target, 0.2 % of one core, spread over the five 200 ms ticks of a second.
 TICK_BUDGET_US = 0.002 * 200_000
+# Keystroke to preview, in milliseconds: the median and the 95th percentile.
+KEY_MEDIAN_MS = 20.0
+KEY_P95_MS = 40.0
 
 
 def read_tsv(path):
@@ -78,23 +83,24 @@ def startup_rows(table, results):
     def med(runs, key):
         return statistics.median(run[key] for run in runs)
 
-    def compare(figure, key, unit, fmt, target=None):
+    def compare(figure, key, unit, fmt, target=None, against="empty"):
+        """One row per yardstick; the target, if any, holds against the one named `against`."""
         a = med(lumiko, key)
         for reference, label in (("empty", "empty window"), ("label", "one-label window")):
             if reference not in by_name:
                 continue
             b = med(by_name[reference], key)
             ratio = a / b
-            checked = target is not None and reference == "empty"
+            checked = target is not None and reference == against
             table.add(figure if reference == "empty" else "… against a window with one line of text",
                       (fmt % a) + " " + unit, "%s %s %s" % (label, fmt % b, unit), "%.2f" % ratio,
                       "≤ %.2f×" % target if checked else "", verdict(ratio <= target) if checked else "info")
 
-    compare("Start-up: exec → window mapped (median of %d, alternated)" % count, "map", "ms", "%.1f", 1.10)
+    compare("Start-up: exec → window mapped (median of %d, alternated)" % count, "map", "ms", "%.1f", 1.00, "label")
     compare("Start-up: exec → first frame drawn", "frame", "ms", "%.1f")
     compare("Start-up: CPU time used up to the first frame", "cpu", "ms", "%.1f")
     compare("Close: WM_DELETE_WINDOW sent → process ended", "close", "ms", "%.1f", 1.10)
-    compare("Peak resident memory (VmHWM just before the close)", "hwm", "KiB", "%.0f", 1.10)
+    compare("Peak resident memory (VmHWM just before the close)", "hwm", "KiB", "%.0f", 1.05, "label")
     bad = [run["exit"] for runs in by_name.values() for run in runs if run["exit"] != 0]
     table.add("Exit status after WM_DELETE_WINDOW, every run", "0" if not bad else "non-zero: %s" % bad,
               "", "", "0", verdict(not bad))
@@ -122,6 +128,69 @@ def idle_rows(table, results):
                   "", "≤ 0.2 % of a core", verdict(lumiko <= 0.2))
         table.add("… the X server's CPU meanwhile (all three windows)",
                   "%.3f %%" % statistics.median(share["Xserver"]))
+
+
+def key_rows(table, results):
+    rows = read_tsv(os.path.join(results, "keys.tsv"))
+    if not rows:
+        table.add("Keystroke to preview", "not measured")
+        return
+    latencies = sorted(float(row[3]) for row in rows)
+    median = statistics.median(latencies)
+    p95 = latencies[min(len(latencies) - 1, int(0.95 * len(latencies) + 0.5) - 1)]
+    what = "Keystroke to preview: XTest key sent → DAMAGE on the list that shows it (%d keys" % len(latencies)
+    table.add(what + ", median)", "%.1f ms" % median, "", "", "< %.0f ms" % KEY_MEDIAN_MS,
+              verdict(median < KEY_MEDIAN_MS))
+    table.add(what + ", 95th percentile; slowest %.1f ms)" % latencies[-1], "%.1f ms" % p95, "", "",
+              "< %.0f ms" % KEY_P95_MS, verdict(p95 < KEY_P95_MS))
+
+
+def callgrind_total(path):
+    """The instruction count of a callgrind output file."""
+    with open(path) as f:
+        for line in f:
+            if line.startswith(("summary:", "totals:")):
+                return int(line.split()[1])
+    return None
+
+
+def callgrind_calls(path, function):
+    """How many times `function` was called, from the call records of a callgrind output file."""
+    ids = set()
+    calls = 0
+    called = False
+    with open(path) as f:
+        for line in f:
+            match = re.match(r"c?fn=\((\d+)\)(?: (.*))?", line.rstrip("\n"))
+            if match:
+                if match.group(2) == function:
+                    ids.add(match.group(1))
+                called = line.startswith("cfn=") and match.group(1) in ids
+            elif called and line.startswith("calls="):
+                calls += int(line.split("=")[1].split()[0])
+                called = False
+    return calls
+
+
+def instruction_rows(table, results):
+    first_frame = {}
+    for name in ("lumiko", "label"):
+        dumps = sorted(glob.glob(os.path.join(results, "callgrind-startup-%s.*.1" % name)))
+        if dumps:
+            first_frame[name] = callgrind_total(dumps[0])
+    if first_frame.get("lumiko") and first_frame.get("label"):
+        a, b = first_frame["lumiko"], first_frame["label"]
+        table.add("Start-up: instructions up to the first frame (callgrind)", "%.1f M" % (a / 1e6),
+                  "one-label window %.1f M" % (b / 1e6), "%.2f" % (a / b))
+    refresh = os.path.join(results, "callgrind-refresh.out")
+    if os.path.exists(refresh):
+        calls = callgrind_calls(refresh, "TForm1::Timer1Timer(QObject*)")
+        total = callgrind_total(refresh)
+        if calls and total:
+            table.add("One refresh (Timer1Timer), full editor: instructions (callgrind, mean of %d)" % calls,
+                      "%.0f k" % (total / calls / 1e3))
+    if not first_frame and not os.path.exists(refresh):
+        table.add("Instruction counts (callgrind)", "not measured (no valgrind)")
 
 
 def tick_rows(table, results):
@@ -206,7 +275,9 @@ def main():
     table = Table()
     startup_rows(table, results)
     idle_rows(table, results)
+    key_rows(table, results)
     tick_rows(table, results)
+    instruction_rows(table, results)
     convert_rows(table, results)
     soak_rows(table, results)
     print("Lumiko xD benchmarks, " + machine(results))

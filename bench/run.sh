@@ -8,8 +8,10 @@
 # always has a session bus, and Qt asks it about accessibility at start-up).
 # Knobs (environment): LUMIKO_BENCH_ROUNDS start-up runs of each program
 # (default 15, at least 7), LUMIKO_BENCH_IDLE_ROUNDS rounds of 10 s idle per
-# state (default 2), LUMIKO_BENCH_SOAK_TICKS refreshes in the soak (default
-# 100000), LUMIKO_BENCH_SESSION_BUS=0 to run without a session bus.
+# state (default 2), LUMIKO_BENCH_KEYS keys typed for keystroke to preview
+# (default 50), LUMIKO_BENCH_SOAK_TICKS refreshes in the soak (default
+# 100000), LUMIKO_BENCH_SESSION_BUS=0 to run without a session bus,
+# LUMIKO_BENCH_CALLGRIND=0 to count no instructions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -17,6 +19,9 @@ bash scripts/setup.sh test
 rounds=${LUMIKO_BENCH_ROUNDS:-15}
 idle_rounds=${LUMIKO_BENCH_IDLE_ROUNDS:-2}
 idle_seconds=10
+keys=${LUMIKO_BENCH_KEYS:-50}
+# Where the window shows the preview list: ListboxFriends in app/Unit1.ui.
+preview_list=400,36,221,169
 soak_ticks=${LUMIKO_BENCH_SOAK_TICKS:-100000}
 soak_warm=$((soak_ticks / 10))
 build=build-bench
@@ -84,11 +89,35 @@ for _ in $(seq "$idle_rounds"); do
         >>"$results/idle-background.tsv" 2>>"$log"
 done
 
+echo "== keystroke to preview: $keys keys" >&2
+"${bus[@]}" "$probe" keys "$keys" "$preview_list" "$lumiko" >"$results/keys.tsv" 2>>"$log"
+
 echo "== one refresh tick" >&2
 "${bus[@]}" "$build/bench/lumiko_refresh_bench" ticks 2000 >"$results/ticks.tsv" 2>>"$log"
 
 echo "== soak: $soak_ticks refresh ticks" >&2
 "${bus[@]}" "$build/bench/lumiko_refresh_bench" soak "$soak_ticks" "$soak_warm" >"$results/soak.tsv" 2>>"$log"
+
+# Instruction counts do not change with how busy the machine is. Where
+# valgrind is installed, callgrind counts them up to the first frame (the
+# probe starts the program through a script that execs valgrind, so that it
+# keeps its pid and is closed as always) and over the refreshes of a full
+# editor. LUMIKO_BENCH_CALLGRIND=0 leaves this out.
+if [ "${LUMIKO_BENCH_CALLGRIND:-1}" != 0 ] && command -v valgrind >/dev/null; then
+    echo "== instructions (callgrind): start-up to the first frame, one refresh" >&2
+    for name in lumiko label; do
+        program=$build/lumiko
+        [ "$name" = label ] && program=$build/bench/lumiko_label_window
+        wrapper=$runtime/callgrind-$name
+        printf '#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file=%s --dump-before=%s %s\n' \
+            "$PWD/$results/callgrind-startup-$name.%p" "'QWidgetRepaintManager::flush*'" "$PWD/$program" >"$wrapper"
+        chmod +x "$wrapper"
+        "${bus[@]}" "$probe" startup 1 0 "$name=$wrapper" >/dev/null 2>>"$log"
+    done
+    "${bus[@]}" valgrind --tool=callgrind --callgrind-out-file="$results/callgrind-refresh.out" \
+        --toggle-collect='TForm1::Timer1Timer(QObject*)' "$build/bench/lumiko_refresh_bench" ticks 200 full \
+        >/dev/null 2>>"$log"
+fi
 
 echo "== ConvertLineBreaks against memcpy" >&2
 # Repetitions of both in random order, so that memcpy and the conversion

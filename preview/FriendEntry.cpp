@@ -1,5 +1,6 @@
 #include "FriendEntry.h"
 
+#include "BuiltInImage.h"
 #include "PreviewGeometry.h"
 
 #include <QBitmap>
@@ -15,36 +16,58 @@ namespace {
 
 constexpr QPoint point(PreviewGeometry::Offset offset) { return {offset.x, offset.y}; }
 
-void drawTextCell(QPainter &canvas, QPoint topLeft, const QString &text)
-{
-    // In opaque mode the painter fills the text's cell with the background
-    // itself, from the same shaping that places the glyphs: the text is
-    // shaped once instead of twice.
-    const QFontMetrics metrics(canvas.font());
-    canvas.setBackgroundMode(Qt::OpaqueMode);
-    canvas.setBackground(canvas.brush());
-    canvas.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
-    canvas.setBackgroundMode(Qt::TransparentMode);
-}
-
 } // namespace
 
-void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
-                     const QStringList &statusLines)
+void FriendEntryPainter::Texts::draw(QPainter &canvas, const QStringList &strings, QPoint firstTopLeft, int pitch)
+{
+    const QFont &current = canvas.font();
+    const bool relayout = current != font;
+    if (relayout) {
+        font = current;
+        cellHeight = -1;
+    }
+    if (texts.size() < std::size_t(strings.size()))
+        texts.resize(std::size_t(strings.size()));
+    QPoint topLeft = firstTopLeft;
+    for (qsizetype k = 0; k < strings.size(); ++k, topLeft.ry() += pitch) {
+        QStaticText &text = texts[std::size_t(k)];
+        if (relayout || text.text() != strings[k]) {
+            text.setText(strings[k]);
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(canvas.transform(), font);
+        }
+        // Text stands on a cell of the brush's colour, which covers the foot
+        // of the line above where the font is taller than the pitch.
+        if (cellHeight < 0)
+            cellHeight = QFontMetricsF(font).height();
+        canvas.fillRect(QRectF(topLeft, QSizeF(text.size().width(), cellHeight)), canvas.brush());
+        canvas.drawStaticText(topLeft, text);
+    }
+}
+
+void FriendEntryPainter::draw(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &entryName,
+                              const QStringList &statusLines)
 {
     const QPoint origin = rect.topLeft();
     canvas.fillRect(rect, canvas.brush());
     canvas.drawPixmap(origin + point(PreviewGeometry::Icon), icon);
 
+    if (nameList.size() != 1 || nameList.first() != entryName)
+        nameList = QStringList{entryName};
     const QFont regular = canvas.font();
     QFont bold = regular;
     bold.setBold(true);
     canvas.setFont(bold);
-    drawTextCell(canvas, origin + point(PreviewGeometry::Name), name);
+    name.draw(canvas, nameList, origin + point(PreviewGeometry::Name), 0);
     canvas.setFont(regular);
 
-    for (int k = 0; k < statusLines.size(); ++k)
-        drawTextCell(canvas, origin + point(PreviewGeometry::Line(k)), statusLines[k]);
+    lines.draw(canvas, statusLines, origin + point(PreviewGeometry::FirstLine), PreviewGeometry::LinePitch);
+}
+
+void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
+                     const QStringList &statusLines)
+{
+    FriendEntryPainter().draw(canvas, rect, icon, name, statusLines);
 }
 
 QPixmap TransparentIcon(const QPixmap &icon)
@@ -64,7 +87,7 @@ QPixmap StatusIconAt(const QPixmap &standard, qreal ratio)
 {
     if (ratio <= 1.0)
         return standard;
-    QPixmap doubled(QStringLiteral(":/lumiko/status-icon@2x.bmp"));
+    QPixmap doubled = BuiltInImage(QStringLiteral(":/lumiko/status-icon@2x.bmp"), "bmp");
     if (doubled.isNull())
         return standard;
     doubled.setDevicePixelRatio(2.0);
@@ -93,4 +116,27 @@ QStringList EditorLines(const QPlainTextEdit &editor)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+EditorLinesCache::EditorLinesCache(const QPlainTextEdit &editor)
+    : editor(editor)
+{
+}
+
+EditorLinesCache::Key EditorLinesCache::currentKey() const
+{
+    // What the editor's wrapping depends on besides its text.
+    const QTextDocument *document = editor.document();
+    return {document->revision(), editor.viewport()->width(), int(editor.lineWrapMode()),
+            int(editor.wordWrapMode()), document->defaultFont()};
+}
+
+const QStringList &EditorLinesCache::lines()
+{
+    Key now = currentKey();
+    if (!(now == key)) {
+        cached = EditorLines(editor);
+        key = std::move(now);
+    }
+    return cached;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
+#include <QStaticText>
 #include <QStringList>
+
+#include <vector>
 
 class QPainter;
 class QPlainTextEdit;
@@ -26,3 +30,51 @@ QPixmap StatusIconAt(const QPixmap &standard, qreal ratio);
 // The lines of an editor as it shows them: a line it wraps counts as several,
 // broken where it breaks them, and a last line that is empty is not counted.
 QStringList EditorLines(const QPlainTextEdit &editor);
+
+// The editor's lines as EditorLines gives them, read again only when the
+// editor's text, width, font or wrapping changed since the last reading.
+class EditorLinesCache
+{
+public:
+    explicit EditorLinesCache(const QPlainTextEdit &editor);
+
+    const QStringList &lines();
+
+private:
+    struct Key
+    {
+        int revision = -1;
+        int width = -1;
+        int lineWrap = -1;
+        int wordWrap = -1;
+        QFont font;
+        bool operator==(const Key &) const = default;
+    };
+    Key currentKey() const;
+
+    const QPlainTextEdit &editor;
+    Key key;
+    QStringList cached;
+};
+
+// Draws the entry as DrawFriendEntry does, each text laid out once and
+// drawn from that layout until the text or the painter's font changes.
+class FriendEntryPainter
+{
+public:
+    void draw(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
+              const QStringList &statusLines);
+
+private:
+    // Texts laid out in one font; laid out again when the font changes.
+    struct Texts
+    {
+        QFont font;
+        qreal cellHeight = -1;   // of `font`, once asked for
+        std::vector<QStaticText> texts;
+        void draw(QPainter &canvas, const QStringList &strings, QPoint firstTopLeft, int pitch);
+    };
+    Texts name;
+    Texts lines;
+    QStringList nameList;
+};

@@ -32,7 +32,7 @@ test_packages=(
     # Polish keyboard and locale
     g++-mingw-w64-x86-64-win32 wine wine64 fonts-wine locales x11-xkb-utils
     # benchmarks (bench/run.sh)
-    libbenchmark-dev libxcb1-dev libxcb-damage0-dev pkgconf dbus-daemon
+    libbenchmark-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev pkgconf dbus-daemon valgrind
 )
 
 case "${1:-test}" in

@@ -10,6 +10,7 @@ instance starts only once nobody holds it).
 """
 
 import os
+import re
 import sys
 import unittest
 
@@ -64,6 +65,13 @@ class DesktopTest(unittest.TestCase):
         self.assertIn("maximum size: %d by %d" % WINDOW_SIZE, hints, "the window can be enlarged")
         image = app.grab()
         self.assertEqual((image.width, image.height), WINDOW_SIZE)
+
+    def test_window_carries_its_icon_in_the_title_bar_sizes(self):
+        app = self.start()
+        sizes = lambda: sorted(re.findall(r"Icon \((\d+) x (\d+)\)",
+                                          SERVER.property_text(app.window, "_NET_WM_ICON")))
+        # The icon follows the first frame: wait for all four sizes.
+        wait_until("the window icon", lambda: sizes() == sorted((str(n), str(n)) for n in (16, 32, 48, 64)))
 
     def test_copy_by_mouse_puts_utf8_with_lf_line_breaks_on_the_clipboard(self):
         cases = [

@@ -19,8 +19,9 @@ from desktop import PREVIEW_LIST, WINDOW_SIZE, wait_until  # noqa: E402
 
 SERVER = None
 
-# One refresh tick is 200 ms; the widget tests hold it to one tick. Here,
-# with screen grabs on a machine that may be busy, allow a few seconds.
+# The preview follows a key at once and is redrawn every 200 ms; the widget
+# tests hold it to that. Here, with screen grabs on a machine that may be
+# busy, allow a few seconds.
 TICK_TIMEOUT = 3.0
 
 

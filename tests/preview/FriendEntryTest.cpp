@@ -7,6 +7,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <functional>
+
 namespace {
 
 const QColor Paper(255, 255, 255);
@@ -117,6 +119,19 @@ private slots:
         QVERIFY(inkedRows(image, 146, 200).isEmpty());    // nothing of it below the item's last rows
     }
 
+    // Each line stands on its cell of the background, which covers the foot
+    // of the line above wherever the font is taller than the 14 pixels.
+    void aLineCoversTheFootOfTheLineAbove()
+    {
+        const QImage one = render({"y"});
+        const QImage two = render({"y", "y"});
+        const int nextLine = 20 + 14;
+        if (inkCount(one, nextLine, nextLine + 3) == 0)
+            QSKIP("this font's descenders end above the next line");
+        QCOMPARE(inkCount(two, nextLine, nextLine + 3), 0);
+        QVERIFY(inkCount(two, nextLine, nextLine + 14) > 0);   // the second line itself is there
+    }
+
     void nameIsBoldAndStatusLinesAreNot()
     {
         const QImage image = render({"Podgląd xD", "**Podgląd xD**"});
@@ -194,6 +209,33 @@ private slots:
         QCOMPARE(lines.first().size(), layout->lineAt(0).textLength());
         QCOMPARE(lines.mid(0, layout->lineCount()).join(QString()), longLine);
         QCOMPARE(lines.last(), QString("koniec"));
+    }
+
+    // The kept lines are read again after anything that changes what the
+    // editor shows: its text, its width, its font.
+    void cachedLinesFollowTheEditor()
+    {
+        StatusMemo memo;
+        memo.resize(389, 149);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        EditorLinesCache cache(memo);
+        QCOMPARE(cache.lines(), QStringList());
+
+        const QList<std::function<void()>> changes{
+            [&] { memo.setPlainText("slowo slowo slowo slowo slowo slowo\nkoniec"); },
+            [&] { memo.setPlainText("slowo slowo slowo slowo slowo slowo\nkonie"); },
+            [&] { memo.resize(200, 149); },
+            [&] { memo.setFont(QFont(memo.font().family(), 30)); },
+            [&] { QTest::keyClicks(&memo, "x"); },
+        };
+        QStringList before = cache.lines();
+        for (const auto &change : changes) {
+            change();
+            QVERIFY2(EditorLines(memo) != before, qPrintable(EditorLines(memo).join("|")));   // each change shows
+            QCOMPARE(cache.lines(), EditorLines(memo));
+            before = cache.lines();
+        }
     }
 };
 

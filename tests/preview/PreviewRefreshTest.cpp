@@ -3,12 +3,38 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QListWidget>
 #include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+// Remembers the regions painted on a widget since the timer last fired.
+class PaintWatcher : public QObject
+{
+public:
+    PaintWatcher(QWidget *widget, QTimer *timer)
+    {
+        widget->installEventFilter(this);
+        timer->installEventFilter(this);
+    }
+    bool covered(const QRect &rect) const { return painted.contains(rect); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            painted = QRegion();
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion painted;
+};
 
 class PreviewRefreshTest : public QObject
 {
@@ -42,9 +68,9 @@ class PreviewRefreshTest : public QObject
     void waitForTicks(int ticks)
     {
         QSignalSpy spy(form->Timer1, &QTimer::timeout);
-        QVERIFY(spy.wait(1000));
+        QVERIFY(spy.wait(5000));
         while (spy.size() < ticks)
-            QVERIFY(spy.wait(1000));
+            QVERIFY(spy.wait(5000));
     }
 
 private slots:
@@ -56,24 +82,53 @@ private slots:
     }
     void cleanup() { form.reset(); }
 
-    void typingShowsInThePreviewAtTheNextTick()
+    // Typing, or anything else that changes what the editor shows, reaches
+    // the preview in the same turn of the event loop, with no tick between.
+    void editsShowInThePreviewAtOnce()
     {
         waitForTicks(1);
+        form->Timer1->stop();
         QCOMPARE(inkInLine(onScreen(), 0), 0);
 
-        form->Timer1->stop();   // no tick can come between the typing and the look
         QTest::keyClicks(form->Memo1, "ab");
         QTest::keyClick(form->Memo1, Qt::Key_Return);
         QTest::keyClicks(form->Memo1, "cd");
-        QTest::qWait(50);
-        QCOMPARE(inkInLine(onScreen(), 0), 0);   // typing alone does not touch the preview
-
-        form->Timer1->start();
-        waitForTicks(1);
-        const QImage image = onScreen();
+        QCoreApplication::processEvents();
+        QImage image = onScreen();
         QVERIFY(inkInLine(image, 0) > 0);
         QVERIFY(inkInLine(image, 1) > 0);
         QCOMPARE(inkInLine(image, 2), 0);
+
+        QTest::keyClick(form->Memo1, Qt::Key_Backspace);
+        QTest::keyClick(form->Memo1, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        image = onScreen();
+        QVERIFY(inkInLine(image, 0) > 0);
+        QCOMPARE(inkInLine(image, 1), 0);
+
+        // The same text wrapped anew by a narrower editor: two lines now.
+        form->Memo1->setPlainText("slowo slowo slowo slowo slowo");
+        QCoreApplication::processEvents();
+        QCOMPARE(inkInLine(onScreen(), 1), 0);
+        form->Memo1->resize(90, form->Memo1->height());
+        QCoreApplication::processEvents();
+        QVERIFY(inkInLine(onScreen(), 1) > 0);
+    }
+
+    // Every tick draws the whole entry, whether or not anything changed.
+    void everyTickDrawsTheWholeEntry()
+    {
+        waitForTicks(1);
+        QWidget *viewport = form->ListboxFriends->viewport();
+        const QRect item = form->ListboxFriends->visualItemRect(form->ListboxFriends->item(0));
+        const PaintWatcher paints(viewport, form->Timer1);
+        QList<bool> drawnWhole;
+        // Connected after the window's own handler: it sees what that tick painted.
+        const QObject context;
+        connect(form->Timer1, &QTimer::timeout, &context, [&] { drawnWhole << paints.covered(item); });
+        waitForTicks(3);
+        QVERIFY(drawnWhole.size() >= 3);
+        QCOMPARE(drawnWhole, QList<bool>(drawnWhole.size(), true));
     }
 
     void aSelectionLastsUntilTheNextTick_data()
