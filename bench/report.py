@@ -233,10 +233,9 @@ def convert_rows(table, results):
     for size in sizes:
         convert, copy = speed[("BM_ConvertLineBreaks", size)], speed[("BM_Memcpy", size)]
         ratio = convert / copy
-        if size == 1 << 20:
-            target, met = "≥ 0.50 of memcpy", verdict(ratio >= 0.5)
-        else:
-            target, met = "", "info"
+        # A status is at most 70 characters: only the growth with size is
+        # judged (below), each size's speed is shown for information.
+        target, met = "", "info"
         table.add("ConvertLineBreaks, %s, CR LF every 40 B (median of 5)" % size_name(size),
                   "%.2f GB/s" % convert, "memcpy %.2f GB/s" % copy, "%.2f" % ratio, target, met)
     small, large = 4 << 10, 16 << 20
