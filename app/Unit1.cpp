@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AboutText.h"
+#include "ErrorMessage.h"
 #include "ErrorBox.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
@@ -31,7 +32,9 @@ void substituteWindowFont()
 TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TForm1>())
-    , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
+    , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>([this] {
+          RunReportingErrors(this, [] { throw CommandError(FromUtf16(ClipboardRefusedMessage).toStdString()); });
+      }))
 {
     substituteWindowFont();
     ui->setupUi(this);

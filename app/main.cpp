@@ -1,3 +1,4 @@
+#include "QuitOnSignals.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QuitOnSignals quitOnSignals;
     // Ties the window to its desktop entry (and so its icon) on Wayland too.
     QGuiApplication::setDesktopFileName(QStringLiteral("pl.lumiko.LumikoXD"));
 
