@@ -11,6 +11,8 @@ run_packages=(
     qt6-wayland
     # fonts the window asks for (Arial, and a metric match for MS Sans Serif)
     fonts-liberation
+    # asking the X server who holds the clipboard after "Kopiuj"
+    libxcb1-dev pkgconf
 )
 
 test_packages=(
@@ -20,6 +22,8 @@ test_packages=(
     xvfb xdotool xclip x11-utils xauth imagemagick python3
     # a real clipboard manager for the hand-off test
     xfce4-settings dbus-x11
+    # a real window manager for the frame and About box tests
+    openbox
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
     # installing, validating and packaging; the icons drawn afresh
