@@ -10,9 +10,11 @@
 #include "StatusCommands.h"
 #include "TextClipboard.h"
 #include "Utf16.h"
+#include "X11.h"
 #include "ui_Unit1.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -25,6 +27,30 @@ void substituteWindowFont()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
+}
+
+// Makes a message box wide enough for its title in a window manager's title
+// bar. Qt leaves room for the title in its own title-bar font; a window
+// manager draws it in a font of its own, bold and often larger, beside the
+// window's icon and up to four buttons, each about as wide as the bar is
+// high, with some padding. A client cannot know that font: leave room for the
+// title a quarter wider than in the box's bold font, and six squares.
+// The box sizes itself to its layout's minimum width, so an empty item of the
+// wanted width across the layout widens it.
+void WidenForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (grid == nullptr)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int titleBar = metrics.height() + 8;
+    const int wanted = metrics.horizontalAdvance(box.windowTitle()) * 5 / 4 + 6 * titleBar;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(wanted - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -84,12 +110,16 @@ void TForm1::UseWindowFontEverywhere()
 void TForm1::showEvent(QShowEvent *event)
 {
     if (!placed) {
-        // Centred on the whole desktop, all screens taken together.
+        // Centred on the whole desktop, all screens taken together: the
+        // whole frame, once the window manager has told how wide it is, so
+        // the window appears in its place at once.
         placed = true;
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        const QSize size = frameGeometry().size();
-        move(desktop.x() + std::max(0, (desktop.width() - size.width()) / 2),
-             desktop.y() + std::max(0, (desktop.height() - size.height()) / 2));
+        const QMargins frame = X11FrameExtentsBeforeMapping(*this).value_or(QMargins());
+        const QSize outer = size().grownBy(frame);
+        const QPoint corner(desktop.x() + std::max(0, (desktop.width() - outer.width()) / 2),
+                            desktop.y() + std::max(0, (desktop.height() - outer.height()) / 2));
+        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
     }
     QWidget::showEvent(event);
 }
@@ -122,6 +152,7 @@ void TForm1::Button3Click(QObject *)
     text.replace(u'\r', u'\n');
     QMessageBox box(QMessageBox::NoIcon, FromUtf16(AboutTitle), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    WidenForTitle(box);
     box.exec();
     // Not every window manager hands the focus back when a modal box goes.
     activateWindow();

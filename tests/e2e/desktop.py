@@ -205,6 +205,11 @@ class XServer:
         done = self.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False)
         return [window for window in map(int, done.stdout.split()) if self.title(window) == title]
 
+    def find_windows_titled(self, title):
+        """Ids of the viewable windows titled exactly `title`, whatever their process."""
+        done = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title), check=False)
+        return [window for window in map(int, done.stdout.split()) if self.title(window) == title]
+
     def title(self, window):
         done = self.run("xdotool", "getwindowname", str(window), check=False)
         return done.stdout.decode("utf-8", errors="replace").rstrip("\n") if done.returncode == 0 else None
@@ -215,6 +220,23 @@ class XServer:
         field = lambda name: re.search(r"^\s*%s:\s*(\S+)" % re.escape(name), out, re.M).group(1)
         return (int(field("Absolute upper-left X")), int(field("Absolute upper-left Y")),
                 int(field("Width")), int(field("Height")), field("Map State") == "IsViewable")
+
+    def frame_geometry(self, window):
+        """(x, y, width, height) of the window with the frame its window manager drew around it."""
+        x, y, width, height, _ = self.geometry(window)
+        extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", self.property_text(window, "_NET_FRAME_EXTENTS"))
+        left, right, top, bottom = map(int, extents.groups()) if extents else (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def active_window(self):
+        """The window the window manager calls active, or None."""
+        found = re.search(r"window id # (0x[0-9a-f]+)", self.run("xprop", "-root", "_NET_ACTIVE_WINDOW").stdout.decode())
+        return int(found.group(1), 16) if found else None
+
+    def grab_screen(self, x, y, width, height):
+        """A part of the screen as an Image, frames and all."""
+        return Image.from_ppm(self.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                                       "-depth", "8", "ppm:-").stdout)
 
     def property_text(self, window, name):
         return self.run("xprop", "-id", str(window), name).stdout.decode()
@@ -341,6 +363,21 @@ class Image:
     def pixel(self, x, y):
         offset = (y * self.width + x) * 3
         return tuple(self.rgb[offset:offset + 3])
+
+    def crop(self, x, y, width, height):
+        rows = [self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height)]
+        return Image(width, height, b"".join(rows))
+
+    def find(self, part):
+        """The top-left corner of the first place this image holds `part` exactly, or None."""
+        rows = [part.rgb[row * part.width * 3:(row + 1) * part.width * 3] for row in range(part.height)]
+        for y in range(self.height - part.height + 1):
+            for x in range(self.width - part.width + 1):
+                if all(self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + part.width) * 3]
+                       == line for row, line in enumerate(rows)):
+                    return x, y
+        return None
 
 
 def error_box_title(executable):
@@ -630,3 +667,24 @@ class ClipboardThief:
         except ProcessLookupError:
             pass
         self.process.wait(timeout=STEP_TIMEOUT)
+
+
+class WindowManager:
+    """Openbox on the display, with its stock configuration: frames, title bars, focus and placement."""
+
+    def __init__(self, server):
+        if shutil.which("openbox") is None:
+            raise E2EError("missing tool: openbox (scripts/setup.sh installs it)")
+        with open(os.path.join(artifacts_dir(), "openbox.log"), "wb") as log:
+            self.process = subprocess.Popen(["openbox", "--sm-disable"], env=server.env, stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+        try:
+            wait_until("a window manager on the display",
+                       lambda: "window id #" in server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode(),
+                       START_TIMEOUT)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        _stop(self.process)
