@@ -63,7 +63,10 @@ class WindowManagerTest(unittest.TestCase):
                                      env=SERVER.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         self.addCleanup(desktop._stop, reference)
-        window = wait_until("the reference window", lambda: (SERVER.find_windows_titled(ABOUT_TITLE) or [None])[0])
+        window = wait_until("the reference window", lambda: (SERVER.find_windows_titled(ABOUT_TITLE) or [None])[0],
+                            desktop.START_TIMEOUT)
+        # Active, as the box will be: the title bar's colours differ.
+        SERVER.run("xdotool", "windowactivate", str(window))
         wait_until("the reference window active", lambda: SERVER.active_window() == window)
         bar = title_bar(SERVER.frame_geometry(window), SERVER.geometry(window))
         # The title's columns: those whose pixels differ from the bar's own
