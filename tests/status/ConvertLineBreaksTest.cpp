@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -62,7 +63,7 @@ TEST(ConvertLineBreaks, AgreesWithNaiveReadingOnRandomText)
     for (int round = 0; round < 5000; ++round) {
         std::u16string text(random() % (round % 10 == 0 ? 3000 : 200), u' ');
         for (char16_t &c : text)
-            c = alphabet[random() % sizeof alphabet];
+            c = alphabet[random() % std::size(alphabet)];
         ASSERT_EQ(ConvertLineBreaks(text), NaiveConvertLineBreaks(text)) << "round " << round;
     }
 }
