@@ -205,11 +205,6 @@ class XServer:
         done = self.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False)
         return [window for window in map(int, done.stdout.split()) if self.title(window) == title]
 
-    def find_windows_titled(self, title):
-        """Ids of the viewable windows titled exactly `title`, whatever their process."""
-        done = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title), check=False)
-        return [window for window in map(int, done.stdout.split()) if self.title(window) == title]
-
     def title(self, window):
         done = self.run("xdotool", "getwindowname", str(window), check=False)
         return done.stdout.decode("utf-8", errors="replace").rstrip("\n") if done.returncode == 0 else None
@@ -606,6 +601,14 @@ def add_letters_to_keyboard(display_name, letters):
         for code, pair in zip(unused[-len(pairs):], pairs):
             keysyms = (ctypes.c_ulong * 2)(*map(_keysym, pair))
             xlib.XChangeKeyboardMapping(display, code, 2, keysyms, 1)
+
+
+def other_editor():
+    """The path of the small Qt editor the tests build ($LUMIKO_E2E_OTHER_EDITOR)."""
+    path = os.environ.get("LUMIKO_E2E_OTHER_EDITOR")
+    if not path or not os.access(path, os.X_OK):
+        raise E2EError("LUMIKO_E2E_OTHER_EDITOR names no program")
+    return path
 
 
 class TalkingProgram:

@@ -2,7 +2,7 @@
 """End-to-end tests: nothing the user has is lost, whatever they do, on a real X server.
 
 Usage: test_nothing_lost.py PATH_TO_LUMIKO [unittest options...]
-(LUMIKO_E2E_DRAG_SOURCE names the small Qt editor the drag tests drag from.)
+(LUMIKO_E2E_OTHER_EDITOR names the small Qt editor the drag tests drag from.)
 
 Text dragged from another program's editor, a clipboard taken back at once
 by another client, a flag or an accented letter at the 70-character limit,
@@ -59,9 +59,8 @@ class NothingLostTest(unittest.TestCase):
 
     def drag_into_editor(self, app):
         """Drags all of the source editor's text into Memo1; returns the source's text afterwards."""
-        path = os.environ.get("LUMIKO_E2E_DRAG_SOURCE")
-        self.assertTrue(path and os.access(path, os.X_OK), "LUMIKO_E2E_DRAG_SOURCE names no program")
-        source = desktop.TalkingProgram(SERVER, [path, DRAGGED, str(SOURCE_PLACE[0]), str(SOURCE_PLACE[1])],
+        source = desktop.TalkingProgram(SERVER, [desktop.other_editor(), DRAGGED, str(SOURCE_PLACE[0]),
+                                                 str(SOURCE_PLACE[1])],
                                         "drag-source-" + self.id().rsplit(".", 1)[1])
         self.addCleanup(source.stop)
         source.wait_for_line("the drag source shown", lambda line: line == "ready", desktop.START_TIMEOUT)

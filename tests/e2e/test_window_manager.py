@@ -2,6 +2,8 @@
 """End-to-end tests of the window under a real window manager (openbox) on a real X server.
 
 Usage: test_window_manager.py PATH_TO_LUMIKO [unittest options...]
+(LUMIKO_E2E_OTHER_EDITOR names a small Qt editor, shown here as a window
+titled as the About box is, but wide.)
 
 The window manager draws a frame and a title bar around each window: the
 whole frame is what sits in the middle of the screen, and the About box is
@@ -9,7 +11,6 @@ wide enough for the title bar to show its title whole.
 """
 
 import os
-import subprocess
 import sys
 import unittest
 
@@ -58,13 +59,13 @@ class WindowManagerTest(unittest.TestCase):
 
     def test_the_about_box_shows_its_title_whole(self):
         # The title as this window manager draws it, on a window wide enough
-        # for any title: xmessage, titled as the box is.
-        reference = subprocess.Popen(["xmessage", "-title", ABOUT_TITLE, "-geometry", "600x80+20+20", "ok"],
-                                     env=SERVER.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        self.addCleanup(desktop._stop, reference)
-        window = wait_until("the reference window", lambda: (SERVER.find_windows_titled(ABOUT_TITLE) or [None])[0],
-                            desktop.START_TIMEOUT)
+        # for any title: another program's, titled as the box is.
+        reference = desktop.TalkingProgram(SERVER, [desktop.other_editor(), "", "20", "20", ABOUT_TITLE],
+                                           "about-title-reference")
+        self.addCleanup(reference.stop)
+        reference.wait_for_line("the reference window shown", lambda line: line == "ready", desktop.START_TIMEOUT)
+        window = wait_until("the reference window", lambda: (SERVER.find_windows(ABOUT_TITLE, reference.process.pid)
+                                                             or [None])[0], desktop.START_TIMEOUT)
         # Active, as the box will be: the title bar's colours differ.
         SERVER.run("xdotool", "windowactivate", str(window))
         wait_until("the reference window active", lambda: SERVER.active_window() == window)
@@ -76,7 +77,7 @@ class WindowManagerTest(unittest.TestCase):
                  if any(bar.pixel(column, row) != bar.pixel(empty, row) for row in range(bar.height))]
         self.assertTrue(inked, "no title found in the reference window's title bar")
         drawn_title = bar.crop(inked[0], 0, inked[-1] - inked[0] + 1, bar.height)
-        desktop._stop(reference)
+        reference.stop()
 
         app = self.start("about-title")
         app.click(BUTTON_ABOUT)

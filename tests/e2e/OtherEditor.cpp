@@ -1,11 +1,12 @@
-// Another program's editor to drag text from into Lumiko xD: a Qt plain-text
-// editor at a fixed place, holding the text given on its command line, all
-// of it selected. It tells the test on its standard output, one line each:
+// Another program's editor, to drag text from into Lumiko xD or to show a
+// title as the window manager draws it: a Qt plain-text editor at a fixed
+// place, holding the text given on its command line, all of it selected. It
+// tells the test on its standard output, one line each:
 //   ready                       shown
 //   text HEX                    its text (UTF-8, in hex), at start and after each change
 //   drag started / drag ended   a drag of its selection began / ran to its end
 //   status WINDOW ACCEPTED ACTION   a drop target's answer (XdndStatus), as the X server brought it
-// Usage: e2e_drag_source TEXT X Y
+// Usage: e2e_other_editor TEXT X Y [TITLE]
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QChildEvent>
@@ -85,6 +86,10 @@ protected:
         inMove = false;
         if (dragging) {
             dragging = false;
+            // The drag's pointer grab ends with requests still in the
+            // connection's buffer: have the server take them first, or the
+            // test's next click could still go to this program.
+            std::free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
             Say("drag ended");
         }
     }
@@ -99,12 +104,12 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
         return 2;
     StatusWatch watch;
     application.installNativeEventFilter(&watch);
     Editor editor;
-    editor.setWindowTitle(QStringLiteral("Drag source"));
+    editor.setWindowTitle(argc == 5 ? QString::fromUtf8(argv[4]) : QStringLiteral("Other editor"));
     editor.setPlainText(QString::fromUtf8(argv[1]));
     editor.selectAll();
     editor.setGeometry(std::atoi(argv[2]), std::atoi(argv[3]), 500, 100);
