@@ -107,21 +107,38 @@ void TForm1::UseWindowFontEverywhere()
     QApplication::setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
+// Where the top-left corner of a frame of `outer` size goes for the window to
+// sit in the middle of the whole desktop, all screens taken together.
+static QPoint CentredCorner(const QSize &outer)
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    return {desktop.x() + std::max(0, (desktop.width() - outer.width()) / 2),
+            desktop.y() + std::max(0, (desktop.height() - outer.height()) / 2)};
+}
+
 void TForm1::showEvent(QShowEvent *event)
 {
     if (!placed) {
-        // Centred on the whole desktop, all screens taken together: the
-        // whole frame, once the window manager has told how wide it is, so
-        // the window appears in its place at once.
+        // The whole frame in the middle, once the window manager has told
+        // how wide it is, so the window appears in its place at once.
         placed = true;
-        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        const QMargins frame = X11FrameExtentsBeforeMapping(*this).value_or(QMargins());
-        const QSize outer = size().grownBy(frame);
-        const QPoint corner(desktop.x() + std::max(0, (desktop.width() - outer.width()) / 2),
-                            desktop.y() + std::max(0, (desktop.height() - outer.height()) / 2));
+        const std::optional<QMargins> known = X11FrameExtentsBeforeMapping(*this);
+        const QMargins frame = known.value_or(QMargins());
+        const QPoint corner = CentredCorner(size().grownBy(frame));
         setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+        // A window manager too slow to answer: centre the frame when it comes.
+        centreWhenFramed = !known && QGuiApplication::platformName() == QLatin1String("xcb");
     }
     QWidget::showEvent(event);
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (centreWhenFramed && frameGeometry().size() != size()) {
+        centreWhenFramed = false;
+        move(CentredCorner(frameGeometry().size()));
+    }
 }
 
 void TForm1::Button1Click(QObject *)

@@ -54,10 +54,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
     QPixmap statusIcon;   // Image1's picture with its white left out, made on first use
     bool placed = false;
+    bool centreWhenFramed = false;   // the frame came too late to be centred before showing
 };

@@ -52,10 +52,16 @@ class WindowManagerTest(unittest.TestCase):
 
     def test_the_whole_frame_is_centred(self):
         app = self.start("frame-centred")
-        x, y, width, height = SERVER.frame_geometry(app.window)
-        self.assertGreater(height, app.geometry()[3], "no title bar: is the window manager running?")
-        self.assertEqual((x, y), ((SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2),
-                         "frame of %dx%d at %d,%d" % (width, height, x, y))
+        seen = []
+
+        def centred():
+            seen[:] = [SERVER.frame_geometry(app.window)]
+            x, y, width, height = seen[0]
+            return height > app.geometry()[3] and (x, y) == ((SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2)
+        try:
+            wait_until("the frame in the middle of the screen", centred)
+        except desktop.E2EError as error:
+            self.fail("%s: frame (x, y, width, height) last seen at %s" % (error, seen))
 
     def test_the_about_box_shows_its_title_whole(self):
         # The title as this window manager draws it, on a window wide enough
