@@ -4,11 +4,54 @@
 #include "Utf16.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
+
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Where the text going in may be cut: at the grapheme cluster boundaries Qt
+// finds in it as it will stand after `before`. Looks at the text only up to
+// one character past the first (and latest) offset asked about.
+ClusterCut GraphemeCuts(const QString &before, const QString &incoming)
+{
+    struct Finder {
+        QString text;
+        std::optional<QTextBoundaryFinder> boundaries;
+    };
+    auto finder = std::make_shared<Finder>();
+    return [finder, before, incoming](std::size_t offset) {
+        if (!finder->boundaries) {
+            finder->text = before + incoming.left(qsizetype(offset) + 2);
+            finder->boundaries.emplace(QTextBoundaryFinder::Grapheme, finder->text);
+        }
+        finder->boundaries->setPosition(before.size() + qsizetype(offset));
+        return finder->boundaries->isAtBoundary();
+    };
+}
+
+// A drop's action is kept to those the event lists, and on X11 Qt lists only
+// the one the source asked for: a move, unless Ctrl is held. The X11 drag and
+// drop protocol lets a target always answer a copy, and Qt passes on the
+// action the event holds; so a copy is set here directly when it is not listed.
+struct CopyAnswer : QDropEvent {
+    static void set(QDropEvent &event)
+    {
+        event.setDropAction(Qt::CopyAction);
+        if (event.dropAction() != Qt::CopyAction)
+            event.*(&CopyAnswer::m_dropAction) = Qt::CopyAction;
+    }
+};
+
+} // namespace
 
 StatusMemo::StatusMemo(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -41,13 +84,37 @@ int StatusMemo::room() const
     return remaining() + StatusLength(Utf16View(textCursor().selectedText()));
 }
 
-QString StatusMemo::fitted(const QString &incoming) const
+QString StatusMemo::fitted(const QString &incoming, int room) const
 {
-    return FromUtf16(FitStatusInsert(Utf16View(incoming), room()));
+    // A combining mark joins the letter before the cursor, and a regional
+    // indicator may pair with one there: the line up to the cursor decides
+    // where clusters start.
+    const int start = textCursor().selectionStart();
+    const QTextBlock block = document()->findBlock(start);
+    const QString before = block.text().left(start - block.position());
+    return FromUtf16(FitStatusInsert(Utf16View(incoming), room, GraphemeCuts(before, incoming)));
+}
+
+StatusMemo::Taken StatusMemo::taken(const QString &incoming, const QString &fits) const
+{
+    if (fits.isEmpty() && !incoming.isEmpty())
+        return Taken::Nothing;
+    // Cut or not: the same text with no limit at all tells.
+    const bool whole = fits.size() == incoming.size()
+        || fits == FromUtf16(FitStatusInsert(Utf16View(incoming), std::numeric_limits<int>::max()));
+    return whole ? Taken::Whole : Taken::Part;
 }
 
 void StatusMemo::keyPressEvent(QKeyEvent *event)
 {
+    // Redo is Ctrl+Y on Windows and in most Polish users' hands; Qt binds it
+    // only where the platform theme does.
+    if (event->key() == Qt::Key_Y && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        redo();
+        event->accept();
+        return;
+    }
+
     const bool lineBreak = event->matches(QKeySequence::InsertParagraphSeparator)
         || event->matches(QKeySequence::InsertLineSeparator);
     if (lineBreak) {
@@ -104,6 +171,7 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
 void StatusMemo::insertFitting(const QString &incoming)
 {
     const QString fits = fitted(incoming);
+    lastInsert = taken(incoming, fits);
     if (fits.isEmpty()) {
         if (!incoming.isEmpty())
             refuse();
@@ -118,4 +186,49 @@ void StatusMemo::refuse()
 {
     QApplication::beep();
     emit limitReached();
+}
+
+StatusMemo::Taken StatusMemo::takenByDrop(const QDropEvent &event) const
+{
+    // Moving text within the editor frees its room first; anything else is
+    // inserted beside the whole text, whatever is selected.
+    const bool moveWithin = (event.source() == this || event.source() == viewport())
+        && event.dropAction() == Qt::MoveAction;
+    const int used = StatusLength(Utf16View(document()->toRawText()));
+    const int dropRoom = moveWithin ? room() : StatusMaxLength - used;
+    return taken(dragText, FromUtf16(FitStatusInsert(Utf16View(dragText), dropRoom, GraphemeCuts({}, dragText))));
+}
+
+void StatusMemo::answer(QDropEvent &event, Taken taken)
+{
+    if (!event.isAccepted() || taken == Taken::Whole)
+        return;
+    if (taken == Taken::Nothing) {
+        event.ignore();
+        return;
+    }
+    if (event.dropAction() == Qt::MoveAction)
+        CopyAnswer::set(event);
+}
+
+void StatusMemo::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    dragText = data != nullptr && data->hasText() ? data->text() : QString();
+    QPlainTextEdit::dragEnterEvent(event);
+    answer(*event, takenByDrop(*event));
+}
+
+void StatusMemo::dragMoveEvent(QDragMoveEvent *event)
+{
+    QPlainTextEdit::dragMoveEvent(event);
+    answer(*event, takenByDrop(*event));
+}
+
+void StatusMemo::dropEvent(QDropEvent *event)
+{
+    lastInsert = Taken::Whole;
+    QPlainTextEdit::dropEvent(event);
+    answer(*event, lastInsert);
+    dragText.clear();
 }

@@ -6,7 +6,9 @@
 // characters, a line break counting as two. Typing past the limit is
 // refused; a paste or a drop inserts only what fits. Every way of making a
 // line break (Enter, Shift+Enter, pasted CR LF, CR, LF...) gives the same
-// single line break.
+// single line break. Nothing is cut inside a user-perceived character (a
+// flag, an emoji family, a letter with its accents), and a drop that is cut
+// never tells its source that the text was moved, so the source keeps it.
 class StatusMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -30,12 +32,27 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // How much of a text going in would be taken.
+    enum class Taken { Whole, Part, Nothing };
+
     // How many characters may replace the current selection.
     int room() const;
-    QString fitted(const QString &incoming) const;
+    QString fitted(const QString &incoming, int room) const;
+    QString fitted(const QString &incoming) const { return fitted(incoming, room()); }
+    Taken taken(const QString &incoming, const QString &fits) const;
     // Inserts as much of `incoming` as fits in place of the selection.
     void insertFitting(const QString &incoming);
     void refuse();
+    // What a drop of the current drag would take, at its current action.
+    Taken takenByDrop(const QDropEvent &event) const;
+    // Tells the source no move happened when not all of its text is taken.
+    static void answer(QDropEvent &event, Taken taken);
+
+    QString dragText;                  // the text of the drag over the editor
+    Taken lastInsert = Taken::Whole;   // what the last insertFitting took
 };

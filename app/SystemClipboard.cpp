@@ -1,18 +1,55 @@
 #include "TextClipboard.h"
 
+#include "X11.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
+#include <optional>
+
+SystemClipboard::SystemClipboard(std::function<void()> takenBack)
+    : takenBack(std::move(takenBack))
+{
+}
+
+SystemClipboard::~SystemClipboard() = default;
+
+// Qt asks for the selection with the time of the last event it has seen.
+// When another client has taken it since, the server ignores Qt's request,
+// Qt only logs a warning and still believes it holds the text. So the X
+// server is asked right after the copy; its reply comes after it has handled
+// Qt's request.
 bool SystemClipboard::setText(const QString &text)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
+    watch.reset();
     clipboard->setText(text, QClipboard::Clipboard);
-    // On X11 another client can keep the selection; Qt then only warns, so
-    // ask whether we really own it now. Platforms without ownership support
-    // keep the data in process, and reading it back is cheap there.
+    if (const std::optional<bool> owns = X11OwnsClipboard()) {
+        if (*owns)
+            watchForTakeBack();
+        return *owns;
+    }
+    // Elsewhere the platform tells. Platforms without ownership keep the data
+    // in process, and reading it back is cheap there.
     if (clipboard->ownsClipboard())
         return true;
     const QMimeData *held = clipboard->mimeData(QClipboard::Clipboard);
     return held != nullptr && held->hasText() && held->text() == text;
+}
+
+void SystemClipboard::watchForTakeBack()
+{
+    if (!takenBack)
+        return;
+    watch = std::make_unique<QObject>();
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, watch.get(), [this](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard || X11OwnsClipboard().value_or(true))
+            return;
+        watch.release()->deleteLater();
+        // Told after this change is handled, from the event loop.
+        QTimer::singleShot(0, QGuiApplication::clipboard(), takenBack);
+    });
+    QTimer::singleShot(TakenBackWindowMs, watch.get(), [this] { watch.release()->deleteLater(); });
 }

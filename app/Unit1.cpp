@@ -2,6 +2,7 @@
 
 #include "AboutText.h"
 #include "BuiltInImage.h"
+#include "ErrorMessage.h"
 #include "ErrorBox.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
@@ -12,11 +13,13 @@
 #include "TextClipboard.h"
 #include "Utf16.h"
 #include "WindowPlacement.h"
+#include "X11.h"
 #include "ui_Unit1.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -59,12 +62,38 @@ QFont windowFont()
     return withInstalledFamily(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
+// Makes a message box wide enough for its title in a window manager's title
+// bar. Qt leaves room for the title in its own title-bar font; a window
+// manager draws it in a font of its own, bold and often larger, beside the
+// window's icon and up to four buttons, each about as wide as the bar is
+// high, with some padding. A client cannot know that font: leave room for the
+// title a quarter wider than in the box's bold font, and six squares.
+// The box sizes itself to its layout's minimum width, so an empty item of the
+// wanted width across the layout widens it.
+void WidenForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (grid == nullptr)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int titleBar = metrics.height() + 8;
+    const int wanted = metrics.horizontalAdvance(box.windowTitle()) * 5 / 4 + 6 * titleBar;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(wanted - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TForm1>())
-    , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
+    , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>([this] {
+          RunReportingErrors(this, [] { throw CommandError(FromUtf16(ClipboardRefusedMessage).toStdString()); });
+      }))
 {
     substituteWindowFont();
     // The window's font, MS Sans Serif 8 points, is set here rather than in
@@ -141,17 +170,29 @@ void TForm1::UseWindowFontEverywhere()
     QApplication::setFont(windowFont());
 }
 
+// Where the top-left corner of a frame of `outer` size goes for the window to
+// sit in the middle of the whole desktop, all screens taken together.
+static QPoint CentredCorner(const QSize &outer)
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const WindowOrigin origin
+        = DesktopCentre({desktop.x(), desktop.y(), desktop.width(), desktop.height()}, outer.width(), outer.height());
+    return {origin.left, origin.top};
+}
+
 void TForm1::showEvent(QShowEvent *event)
 {
-    // Centred on the whole desktop, all screens taken together. A Wayland
-    // client cannot place its windows: there the compositor does.
+    // A Wayland client cannot place its windows: there the compositor does.
     if (!placed && !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // The whole frame in the middle of the desktop, once the window manager has told
+        // how wide it is, so the window appears in its place at once.
         placed = true;
-        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        const QSize frame = frameGeometry().size();
-        const WindowOrigin origin = DesktopCentre({desktop.x(), desktop.y(), desktop.width(), desktop.height()},
-                                                  frame.width(), frame.height());
-        move(origin.left, origin.top);
+        const std::optional<QMargins> known = X11FrameExtentsBeforeMapping(*this);
+        const QMargins frame = known.value_or(QMargins());
+        const QPoint corner = CentredCorner(size().grownBy(frame));
+        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+        // A window manager too slow to answer: centre the frame when it comes.
+        centreWhenFramed = !known && QGuiApplication::platformName() == QLatin1String("xcb");
     }
     QWidget::showEvent(event);
 }
@@ -168,6 +209,15 @@ void TForm1::paintEvent(QPaintEvent *event)
     // here runs once that frame is on its way to the screen.
     if (afterFirstFrame)
         QMetaObject::invokeMethod(this, std::exchange(afterFirstFrame, {}), Qt::QueuedConnection);
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (centreWhenFramed && frameGeometry().size() != size()) {
+        centreWhenFramed = false;
+        move(CentredCorner(frameGeometry().size()));
+    }
 }
 
 void TForm1::Button1Click(QObject *)
@@ -210,6 +260,7 @@ void TForm1::Button3Click(QObject *)
     text.replace(u'\r', u'\n');
     QMessageBox box(QMessageBox::NoIcon, FromUtf16(AboutTitle), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    WidenForTitle(box);
     box.exec();
     // Not every window manager hands the focus back when a modal box goes.
     activateWindow();

@@ -64,6 +64,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     // Shows how much is left after every edit, and lets the editor's
@@ -83,4 +84,5 @@ private:
     FriendEntryItem *previewEntry = nullptr;
     QString memoDescription;   // Memo1's own accessible description, from Unit1.ui
     std::function<void()> afterFirstFrame;
+    bool centreWhenFramed = false;   // the frame came too late to be centred before showing
 };

@@ -1,4 +1,5 @@
 #include "BuiltInImage.h"
+#include "QuitOnSignals.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    QuitOnSignals quitOnSignals;
     // Ties the window to its desktop entry (and so its icon) on Wayland too.
     QGuiApplication::setDesktopFileName(QStringLiteral("pl.lumiko.LumikoXD"));
     // The name assistive tools list the program under. Not the display name:

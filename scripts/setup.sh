@@ -11,6 +11,8 @@ run_packages=(
     qt6-wayland
     # fonts the window asks for (Arial, and a metric match for MS Sans Serif)
     fonts-liberation
+    # asking the X server who holds the clipboard after "Kopiuj"
+    libxcb1-dev pkgconf
 )
 
 test_packages=(
@@ -24,6 +26,8 @@ test_packages=(
     sway wtype wl-clipboard grim wayvnc clipman
     # what a screen reader sees: the accessibility bus and its Python client
     at-spi2-core python3-pyatspi dbus-daemon
+    # a real window manager for the frame and About box tests
+    openbox
     # sanitizers and fuzzing
     clang libclang-rt-14-dev
     # installing, validating and packaging; the icons drawn afresh

@@ -1,5 +1,8 @@
 #include "StatusLength.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr char16_t Cr = u'\r';
@@ -29,11 +32,16 @@ int StatusLength(std::u16string_view rawText)
     return length;
 }
 
-std::u16string FitStatusInsert(std::u16string_view incoming, int room)
+std::u16string FitStatusInsert(std::u16string_view incoming, int room, const ClusterCut &cutAllowed)
 {
     std::u16string fitted;
+    // Where each step of the walk started in `incoming` and in `fitted`, to
+    // step back to a cluster's start when the room ends inside one.
+    std::vector<std::pair<std::size_t, std::size_t>> steps;
     std::size_t i = 0;
     while (i < incoming.size() && room > 0) {
+        if (cutAllowed)
+            steps.emplace_back(i, fitted.size());
         const char16_t c = incoming[i];
         if (c == Cr || c == Lf || c == LineSeparator || c == ParagraphSeparator) {
             if (room < 2)
@@ -51,6 +59,14 @@ std::u16string FitStatusInsert(std::u16string_view incoming, int room)
             fitted.push_back(c);
             --room;
             ++i;
+        }
+    }
+    if (cutAllowed && i < incoming.size()) {
+        std::size_t step = steps.size();
+        while (i > 0 && !cutAllowed(i)) {
+            --step;
+            i = steps[step].first;
+            fitted.resize(steps[step].second);
         }
     }
     return fitted;

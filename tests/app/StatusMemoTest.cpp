@@ -138,20 +138,91 @@ private slots:
         QCOMPARE(memo->statusText(), QString("nowy\r\ntekst"));
     }
 
-    void dropInsertsOnlyWhatFits()
+    // A drag from another program: Qt lists only the action its source asked for.
+    void dropTakesWhatFitsAndNeverClaimsAMoveOfTheRest_data()
     {
-        paste(QString(66, u'x'));
-        auto *mime = new QMimeData;
-        mime->setText("a\r\nbcd");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("action");
+        QTest::newRow("fits: moved") << QString(66, u'x') << "a\r\nb" << QString(66, u'x') + "a\r\nb" << true
+                                     << int(Qt::MoveAction);
+        QTest::newRow("cut: copied") << QString(66, u'x') << "a\r\nbcd" << QString(66, u'x') + "a\r\nb" << true
+                                     << int(Qt::CopyAction);
+        QTest::newRow("full: refused") << QString(70, u'x') << "abc" << QString(70, u'x') << false
+                                       << int(Qt::IgnoreAction);
+        QTest::newRow("half a flag: refused") << QString(69, u'x') << "\U0001F1F5\U0001F1F1" << QString(69, u'x')
+                                              << false << int(Qt::IgnoreAction);
+    }
+    void dropTakesWhatFitsAndNeverClaimsAMoveOfTheRest()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, dragged);
+        QFETCH(QString, status);
+        QFETCH(bool, accepted);
+        QFETCH(int, action);
+        paste(before);
+        QMimeData mime;
+        mime.setText(dragged);
         const QPoint end = memo->viewport()->rect().bottomRight() - QPoint(5, 5);
-        QDragEnterEvent enter(end, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(end, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(memo->viewport(), &enter);
-        QDragMoveEvent move(end, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(enter.isAccepted(), accepted);
+        if (enter.isAccepted())
+            QCOMPARE(int(enter.dropAction()), action);
+        QDragMoveEvent move(end, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(memo->viewport(), &move);
-        QDropEvent drop(QPointF(end), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QCOMPARE(move.isAccepted(), accepted);
+        if (move.isAccepted())
+            QCOMPARE(int(move.dropAction()), action);
+        QDropEvent drop(QPointF(end), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(memo->viewport(), &drop);
-        QCOMPARE(memo->statusText(), QString(66, u'x') + "a\r\nb");
-        delete mime;
+        QCOMPARE(drop.isAccepted(), accepted);
+        if (drop.isAccepted())
+            QCOMPARE(int(drop.dropAction()), action);
+        QCOMPARE(memo->statusText(), status);
+    }
+
+    // What goes in is never half of what a reader sees as one character.
+    void nothingIsCutInsideACharacter_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("incoming");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("status");
+        const QString x69(69, u'x');
+        const QString flagPl = QStringLiteral("\U0001F1F5\U0001F1F1");
+        QTest::newRow("flag after 69") << x69 << flagPl << false << x69;
+        QTest::newRow("flag after 68") << QString(68, u'x') << flagPl << false << QString(68, u'x') + flagPl;
+        QTest::newRow("family after 67") << QString(67, u'x') << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")
+                                         << false << QString(67, u'x');
+        QTest::newRow("e with ogonek after 69") << x69 << QStringLiteral("e\u0328") << false << x69;
+        QTest::newRow("e with ogonek typed after 69") << x69 << QStringLiteral("e\u0328") << true << x69;
+        QTest::newRow("ogonek typed after e at 70") << x69 + "e" << QStringLiteral("\u0328") << true << x69 + "e";
+        QTest::newRow("ogonek typed after e at 69") << QString(68, u'x') + "e" << QStringLiteral("\u0328") << true
+                                                    << QString(68, u'x') + "e\u0328";
+        // The half flag already there pairs with the first one pasted, so
+        // the next two are a flag of their own, which does not fit.
+        QTest::newRow("flags after half a flag") << QString(67, u'x') + "\U0001F1F5"
+                                                 << QStringLiteral("\U0001F1F1\U0001F1E9\U0001F1EA") << false
+                                                 << QString(67, u'x') + flagPl;
+        QTest::newRow("regional indicator typed after half a flag") << x69.left(68) + "\U0001F1F5"
+                                                                    << QStringLiteral("\U0001F1F1") << true
+                                                                    << x69.left(68) + flagPl;
+    }
+    void nothingIsCutInsideACharacter()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, incoming);
+        QFETCH(bool, typed);
+        QFETCH(QString, status);
+        paste(before);
+        if (typed)
+            QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, incoming, Qt::NoModifier);
+        else
+            paste(incoming);
+        QCOMPARE(memo->statusText(), status);
     }
 
     void inputMethodCommitIsCutToFit()

@@ -23,6 +23,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from dataclasses import dataclass
@@ -134,6 +135,7 @@ class XServer:
         require_tools()
         self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
         self.process = None
+        self._clipboard_holders = []
         try:
             self.display = ":%d" % self._start_xvfb(width, height)
             self.env = self._environment()
@@ -214,6 +216,23 @@ class XServer:
         return (int(field("Absolute upper-left X")), int(field("Absolute upper-left Y")),
                 int(field("Width")), int(field("Height")), field("Map State") == "IsViewable")
 
+    def frame_geometry(self, window):
+        """(x, y, width, height) of the window with the frame its window manager drew around it."""
+        x, y, width, height, _ = self.geometry(window)
+        extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", self.property_text(window, "_NET_FRAME_EXTENTS"))
+        left, right, top, bottom = map(int, extents.groups()) if extents else (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
+    def active_window(self):
+        """The window the window manager calls active, or None."""
+        found = re.search(r"window id # (0x[0-9a-f]+)", self.run("xprop", "-root", "_NET_ACTIVE_WINDOW").stdout.decode())
+        return int(found.group(1), 16) if found else None
+
+    def grab_screen(self, x, y, width, height):
+        """A part of the screen as an Image, frames and all."""
+        return Image.from_ppm(self.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                                       "-depth", "8", "ppm:-").stdout)
+
     def property_text(self, window, name):
         return self.run("xprop", "-id", str(window), name).stdout.decode()
 
@@ -254,6 +273,16 @@ class XServer:
         """Moves the pointer off every window, to the screen's corner."""
         self.run("xdotool", "mousemove", "0", "0")
 
+    def press_at(self, x, y):
+        """Moves the pointer to a point and holds the left button down there."""
+        self.run("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
+
+    def move_pointer(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y))
+
+    def release(self):
+        self.run("xdotool", "mouseup", "1")
+
     # --- clipboard ---------------------------------------------------------
 
     def clipboard(self, target="UTF8_STRING"):
@@ -265,6 +294,22 @@ class XServer:
         """The PRIMARY selection (the text last selected) as bytes, or None."""
         done = self.run("xclip", "-selection", "primary", "-o", "-t", "UTF8_STRING", check=False)
         return done.stdout if done.returncode == 0 else None
+
+    def set_clipboard(self, data):
+        """Puts bytes on the CLIPBOARD as UTF8_STRING, held by an xclip until replaced or drop_clipboard()."""
+        holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-t", "UTF8_STRING", "-quiet"],
+                                  env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        self._clipboard_holders.append(holder)
+        holder.stdin.write(data)
+        holder.stdin.close()
+        wait_until("the clipboard to hold what was put there", lambda: self.clipboard() == data)
+
+    def drop_clipboard(self):
+        """Ends every xclip that set_clipboard() left holding the clipboard."""
+        for holder in self._clipboard_holders:
+            _stop(holder)
+        self._clipboard_holders.clear()
 
     def wait_for_clipboard(self, expected, timeout=STEP_TIMEOUT):
         """Polls the clipboard until it holds `expected`; returns what it held last."""
@@ -288,6 +333,7 @@ class XServer:
         return Image.from_ppm(self.run("import", "-window", str(window), "-depth", "8", "ppm:-").stdout)
 
     def close(self):
+        self.drop_clipboard()
         _stop(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
@@ -312,6 +358,27 @@ class Image:
     def pixel(self, x, y):
         offset = (y * self.width + x) * 3
         return tuple(self.rgb[offset:offset + 3])
+
+    def crop(self, x, y, width, height):
+        rows = [self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height)]
+        return Image(width, height, b"".join(rows))
+
+    def find(self, part):
+        """The top-left corner of the first place this image holds `part` exactly, or None."""
+        rows = [part.rgb[row * part.width * 3:(row + 1) * part.width * 3] for row in range(part.height)]
+        for y in range(self.height - part.height + 1):
+            for x in range(self.width - part.width + 1):
+                if all(self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + part.width) * 3]
+                       == line for row, line in enumerate(rows)):
+                    return x, y
+        return None
+
+
+def error_box_title(executable):
+    """The title error boxes carry: the program file's name up to its first full stop, lower case after the first letter."""
+    name = os.path.basename(executable).split(".")[0]
+    return name[:1] + name[1:].lower()
 
 
 def artifacts_dir():
@@ -355,6 +422,12 @@ class App:
     def output(self):
         with open(self.log_path, "rb") as log:
             return log.read().decode(errors="replace")
+
+    def error_box(self, timeout=STEP_TIMEOUT):
+        """Waits for the program's error box (titled with the application's title); returns its window."""
+        title = error_box_title(EXECUTABLE)
+        return wait_until('the error box "%s"' % title,
+                          lambda: (self.server.find_windows(title, self.process.pid) or [None])[0], timeout)
 
     def focus(self):
         self.server.focus(self.window)
@@ -533,3 +606,93 @@ def add_letters_to_keyboard(display_name, letters):
         for code, pair in zip(unused[-len(pairs):], pairs):
             keysyms = (ctypes.c_ulong * 2)(*map(_keysym, pair))
             xlib.XChangeKeyboardMapping(display, code, 2, keysyms, 1)
+
+
+def other_editor():
+    """The path of the small Qt editor the tests build ($LUMIKO_E2E_OTHER_EDITOR)."""
+    path = os.environ.get("LUMIKO_E2E_OTHER_EDITOR")
+    if not path or not os.access(path, os.X_OK):
+        raise E2EError("LUMIKO_E2E_OTHER_EDITOR names no program")
+    return path
+
+
+class TalkingProgram:
+    """A helper X client that reports on its standard output, a line at a time (a drag source, say)."""
+
+    def __init__(self, server, args, name):
+        self.lines = []
+        self._lock = threading.Lock()
+        with open(os.path.join(artifacts_dir(), name + ".log"), "wb") as log:
+            self.process = subprocess.Popen(args, env=server.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                            stderr=log, preexec_fn=_die_with_parent)
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self._lock:
+                self.lines.append(line.decode("utf-8", errors="replace").rstrip("\n"))
+
+    def said(self):
+        with self._lock:
+            return list(self.lines)
+
+    def wait_for_line(self, what, predicate, timeout=STEP_TIMEOUT, after=0):
+        """Waits for a line, from the `after`-th on, that satisfies predicate; returns its index and text."""
+        def probe():
+            if self.process.poll() is not None and not self._reader.is_alive():
+                raise E2EError("%s exited (%s) before saying %s" % (self.process.args[0], self.process.returncode, what))
+            for index, line in enumerate(self.said()[after:], after):
+                if predicate(line):
+                    return index, line
+            return None
+        return wait_until(what, probe, timeout)
+
+    def stop(self):
+        _stop(self.process)
+        self._reader.join(timeout=STEP_TIMEOUT)
+        self.process.stdout.close()
+
+
+class ClipboardThief:
+    """A clipboard tool that takes the CLIPBOARD back at once whenever another client takes it.
+
+    A shell loop of xclip: each xclip holds `text` until it loses the
+    selection, exits, and the next one takes it again.
+    """
+
+    def __init__(self, server, text):
+        self.server = server
+        self.process = subprocess.Popen(
+            ["sh", "-c", 'while printf %s "$1" | xclip -selection clipboard -i -quiet; do :; done', "thief", text],
+            env=server.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=lambda: (os.setsid(), _die_with_parent()))
+        wait_until("the thief to hold the clipboard", lambda: server.clipboard() == text.encode())
+
+    def close(self):
+        try:
+            os.killpg(self.process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        self.process.wait(timeout=STEP_TIMEOUT)
+
+
+class WindowManager:
+    """Openbox on the display, with its stock configuration: frames, title bars, focus and placement."""
+
+    def __init__(self, server):
+        if shutil.which("openbox") is None:
+            raise E2EError("missing tool: openbox (scripts/setup.sh installs it)")
+        with open(os.path.join(artifacts_dir(), "openbox.log"), "wb") as log:
+            self.process = subprocess.Popen(["openbox", "--sm-disable"], env=server.env, stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+        try:
+            wait_until("a window manager on the display",
+                       lambda: "window id #" in server.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode(),
+                       START_TIMEOUT)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        _stop(self.process)

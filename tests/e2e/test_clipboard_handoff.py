@@ -12,6 +12,7 @@ so the test shows that the hand-off, not luck, keeps the text.
 """
 
 import os
+import signal
 import sys
 import unittest
 
@@ -30,16 +31,21 @@ class ClipboardHandOffTest(unittest.TestCase):
         self.server = desktop.XServer()
         self.addCleanup(self.server.close)
 
-    def copy_and_close(self, name):
+    def copy_and_close(self, name, quit_signal=None, status=STATUS):
+        """Copies the status and ends the program: by its close button, or by a signal."""
         app = desktop.App(self.server, desktop.EXECUTABLE, name)
         self.addCleanup(app.stop)
         app.focus()
-        self.server.type_text(STATUS)
+        self.server.type_text(status)
         app.click(BUTTON_COPY)
-        self.assertEqual(self.server.wait_for_clipboard(COPIED), COPIED)
-        self.server.close_window(app.window)
+        self.assertEqual(self.server.wait_for_clipboard(status.encode()), status.encode())
+        if quit_signal is None:
+            self.server.close_window(app.window)
+        else:
+            os.kill(app.process.pid, quit_signal)
         code = app.wait_exit(STEP_TIMEOUT + 5)
-        self.assertEqual(code, 0, "exit code after WM_DELETE_WINDOW; output:\n" + app.output())
+        self.assertEqual(code, 0, "exit code after %s; output:\n%s"
+                         % (quit_signal.name if quit_signal else "WM_DELETE_WINDOW", app.output()))
 
     def test_clipboard_manager_keeps_the_text_after_exit(self):
         manager = desktop.ClipboardManager(self.server)
@@ -47,6 +53,16 @@ class ClipboardHandOffTest(unittest.TestCase):
         self.copy_and_close("handoff-with-manager")
         self.assertEqual(self.server.clipboard(), COPIED, "clipboard after the program exited")
         self.assertEqual(self.server.clipboard("text/plain"), COPIED)
+
+    def test_a_session_ending_the_program_by_signal_keeps_the_text_too(self):
+        manager = desktop.ClipboardManager(self.server)
+        self.addCleanup(manager.close)
+        for quit_signal in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(quit_signal.name):
+                # Each its own text: the manager still holds the last one.
+                status = STATUS + " " + quit_signal.name
+                self.copy_and_close("handoff-" + quit_signal.name, quit_signal, status)
+                self.assertEqual(self.server.clipboard(), status.encode(), "clipboard after the program exited")
 
     def test_without_a_manager_the_text_goes_with_the_program(self):
         self.copy_and_close("handoff-without-manager")

@@ -55,6 +55,26 @@ def has_sun(image, scale):
                for r, g, b in [image.pixel(x, y)])
 
 
+def wait_for_lines(app, scale, gaps, what):
+    """Waits until the preview shows the name and status lines whose tops lie `gaps` apart; returns the bands.
+
+    Typing is seen a tick at a time, so a line may show only its first
+    letters for a while ("c" of "cd", which lacks the ascender): wait for the
+    whole expected picture, never for just any line to appear.
+    """
+    last = []
+
+    def probe():
+        last[:] = text_bands(app.grab(), scale)
+        status = last[1:]
+        return list(last) if len(status) == len(gaps) + 1 and all(
+            later - earlier == gap * scale for earlier, later, gap in zip(status, status[1:], gaps)) else None
+    try:
+        return wait_until(what, probe, TICK_TIMEOUT)
+    except desktop.E2EError as error:
+        raise desktop.E2EError("%s; text bands last seen at %s" % (error, last)) from None
+
+
 class PreviewTest(unittest.TestCase):
     def start(self, name, scale):
         SERVER.park_pointer()
@@ -76,11 +96,8 @@ class PreviewTest(unittest.TestCase):
                 self.assertEqual(len(text_bands(image, scale)), 1, "only the name at start")
 
                 SERVER.type_text("ab\ncd")
-                bands = wait_until("the two lines in the preview",
-                                   lambda: (lambda b: b if len(b) == 3 else None)(text_bands(app.grab(), scale)),
-                                   TICK_TIMEOUT)
-                name, first, second = bands
-                self.assertEqual(second - first, 14 * scale, "status lines are 14 pixels apart")
+                # The two status lines, 14 pixels apart.
+                name, first, second = wait_for_lines(app, scale, [14], "the two lines in the preview")
                 self.assertGreaterEqual(first, 20 * scale, "the first line starts at T + 20")
                 self.assertLess(first, 34 * scale)
                 self.assertGreaterEqual(name, 4 * scale)
@@ -94,13 +111,8 @@ class PreviewTest(unittest.TestCase):
         # before it are in too, and the picture holds the whole status.
         SERVER.type_text("Autor: Trombek\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D")
         SERVER.key("ctrl+Home", "End", "Return")
-        bands = wait_until("four status lines in the preview, the second empty",
-                           lambda: (lambda b: b if len(b) >= 4 and b[2] - b[1] == 28 else None)(
-                               text_bands(app.grab(), 1)), TICK_TIMEOUT)
         # The name, then lines 0, 2 and 3 (line 1 is empty).
-        self.assertEqual(len(bands), 4)
-        self.assertEqual(bands[3] - bands[2], 14)
-        self.assertEqual(bands[2] - bands[1], 28)
+        wait_for_lines(app, 1, [28, 14], "the status lines in the preview")
         app.screenshot("readme-window")
 
 

@@ -3,6 +3,7 @@
 // method commits and undo/redo. After every step the status must keep to the
 // limit with no half line break, and "Kopiuj" must yield exactly the editor's
 // text with its line breaks as LF.
+#include "CommandButton.h"
 #include "StatusCommands.h"
 #include "CommandButton.h"
 #include "StatusLength.h"

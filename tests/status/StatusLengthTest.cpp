@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,62 @@ TEST(FitStatusInsert, HugeInputCutToRoom)
 {
     const std::u16string huge(16 * 1024 * 1024, u'x');
     EXPECT_EQ(FitStatusInsert(huge, 70), std::u16string(70, u'x'));
+}
+
+// The cluster boundaries a front end would find, given as offsets into the
+// inserted text; the core takes them as they come.
+struct ClusterCase {
+    const char *name;
+    std::u16string incoming;
+    int room;
+    std::vector<std::size_t> boundaries;
+    std::u16string fitted;
+};
+
+void PrintTo(const ClusterCase &c, std::ostream *out) { *out << c.name; }
+
+class FitStatusInsertClusters : public testing::TestWithParam<ClusterCase> {};
+
+TEST_P(FitStatusInsertClusters, CutsOnlyBetweenClusters)
+{
+    const ClusterCase &c = GetParam();
+    const auto boundary = [&](std::size_t offset) {
+        return std::find(c.boundaries.begin(), c.boundaries.end(), offset) != c.boundaries.end();
+    };
+    EXPECT_EQ(FitStatusInsert(c.incoming, c.room, boundary), c.fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitStatusInsertClusters,
+    testing::Values(
+        ClusterCase{"FlagWithRoomForHalfGoesOut", u"🇵🇱", 1, {}, u""},
+        ClusterCase{"FlagCostsTwoAndFits", u"🇵🇱", 2, {}, u"🇵🇱"},
+        ClusterCase{"FamilyGoesWholeOrNotAtAll", u"ab👨‍👩‍👧", 6, {1, 2},
+                    u"ab"},
+        ClusterCase{"LetterKeepsItsOgonek", u"xę", 2, {1}, u"x"},
+        ClusterCase{"CutAtABoundaryStays", u"abc", 2, {1, 2}, u"ab"},
+        ClusterCase{"BreakThatDoesNotFitStillCutsBeforeIt", u"a\r\nb", 2, {1, 3}, u"a"},
+        // After a lone regional indicator already in the editor, the first
+        // one pasted completes that flag; the next two are a flag of their own.
+        ClusterCase{"HalfFlagBeforeTheCursorPairsUp", u"🇱🇩🇪", 2, {2}, u"🇱"},
+        ClusterCase{"NoBoundaryAtAllTakesNothing", u"é̂", 2, {}, u""}),
+    [](const testing::TestParamInfo<ClusterCase> &info) { return std::string(info.param.name); });
+
+TEST(FitStatusInsert, AsksForBoundariesOnlyNearTheCut)
+{
+    std::vector<std::size_t> asked;
+    const auto noBoundary = [&](std::size_t offset) {
+        asked.push_back(offset);
+        return false;
+    };
+    EXPECT_EQ(FitStatusInsert(u"short", 70, noBoundary), u"short");
+    EXPECT_TRUE(asked.empty()) << "nothing was cut, so nothing needs asking";
+
+    const std::u16string huge(16 * 1024 * 1024, u'x');
+    EXPECT_EQ(FitStatusInsert(huge, 70, noBoundary), u"");
+    ASSERT_EQ(asked.size(), 70u);
+    EXPECT_EQ(asked.front(), 70u);
+    EXPECT_EQ(asked.back(), 1u);
 }
 
 } // namespace
