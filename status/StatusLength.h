@@ -25,10 +25,9 @@ int StatusLength(std::u16string_view rawText);
 // - Qt: QTextBoundaryFinder(QTextBoundaryFinder::Grapheme) over the text
 //   before the cursor followed by `incoming`, asked at the offset moved by
 //   the length of that text;
-// - Win32: step CharNextW over the same text, keep the steps that fall inside
-//   `incoming` in a sorted std::vector<std::size_t>, and answer with
-//   std::binary_search on it. CharNextW keeps combining marks with their
-//   letter, which is what Windows offers.
+// - Win32: step CharNextW over the same text and allow a cut only at its
+//   steps, and not before a character that GetStringTypeW calls non-spacing
+//   (what Windows offers: it keeps combining marks with their letter).
 // It is called only when the text is cut, at the cut and then at earlier
 // offsets, each at most once, latest first; so a front end can look at no
 // more of a huge paste than is near the room.

@@ -279,6 +279,7 @@ class WineTest(unittest.TestCase):
             ("Enter at 69 does not fit its two", "b" * 69 + "\nc", None, "b" * 69 + "c", "Zostało 0 znaków"),
             ("pasted LF text, cut after a whole break", "d" * 66, "e\nf\ng", "d" * 66 + "e\nf", "Zostało 0 znaków"),
             ("a pasted break that fits only half", "d" * 67, "ef\ng", "d" * 67 + "ef", "Został 1 znak"),
+            ("a letter and its combining mark go in whole or not at all", "d" * 69, "e\u0328", "d" * 69, "Został 1 znak"),
         ]
         for what, typed, pasted, copied, count in cases:
             with self.subTest(what):
