@@ -388,7 +388,23 @@ def artifacts_dir():
     return path
 
 
-class App:
+class RunningProgram:
+    """What every kind of App shares: its process (`self.process`), alive or ended."""
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=STEP_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        _stop(self.process)
+
+
+class App(RunningProgram):
     """One running instance of the program and its main window.
 
     `executable` is the program's path, or a whole command (a list) such as
@@ -450,17 +466,6 @@ class App:
     def grab(self):
         return self.server.grab(self.window)
 
-    def alive(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout=STEP_TIMEOUT):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        _stop(self.process)
 
 
 # --- Xlib, for what no command-line tool does ----------------------------------

@@ -342,7 +342,7 @@ class _RemotePointer:
         self.connection.close()
 
 
-class App:
+class App(desktop.RunningProgram):
     """One running instance of the program in a sway session, and its main window."""
 
     def __init__(self, sway, name):
@@ -405,17 +405,6 @@ class App:
     def close(self):
         self.sway.close_window(self.window)
 
-    def alive(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout=STEP_TIMEOUT):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        _stop(self.process)
 
 
 class ClipboardManager:
