@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
@@ -28,5 +31,16 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(icon);
     });
     Form1.show();
-    return application.exec();
+    const int exitCode = application.exec();
+
+    // Qt 6.4's Wayland plugin can hang for good while it tears down its
+    // display: its event thread waits for a read the main thread had begun
+    // and never finishes. Nothing of ours needs tearing down (no file, no
+    // setting; a clipboard manager has taken its copy while we ran), so on
+    // Wayland the program ends here; the compositor sees the connection close.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

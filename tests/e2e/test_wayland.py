@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import desktop  # noqa: E402
 import wayland  # noqa: E402
-from desktop import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, STEP_TIMEOUT, WINDOW_SIZE,  # noqa: E402
+from desktop import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, MAIN_TITLE, STEP_TIMEOUT, WINDOW_SIZE,  # noqa: E402
                      wait_until)
 from test_preview import TICK_TIMEOUT, has_sun, text_bands  # noqa: E402
 
@@ -153,6 +153,16 @@ class ClipboardHandOffTest(WaylandTest):
         wait_until("the clipboard's hand-off", wait_for_hand_off)
         app.close()
         code = app.wait_exit(STEP_TIMEOUT + 5)
+        if code is None:
+            # Still running: what it waits on, and whether its window is still there.
+            try:
+                with open("/proc/%d/wchan" % app.process.pid) as wchan:
+                    waiting = wchan.read()
+            except OSError:
+                waiting = "?"
+            still = self.sway.find_windows(MAIN_TITLE, app.process.pid)
+            self.fail("the program did not exit after the compositor closed its window (waiting in %s; window %s); "
+                      "output:\n%s" % (waiting, "still there" if still else "gone", app.output()))
         self.assertEqual(code, 0, "exit code after the compositor closed the window; output:\n" + app.output())
 
     def test_clipboard_manager_keeps_the_text_after_exit(self):
