@@ -8,7 +8,9 @@ std::u16string ApplicationTitle(std::u16string_view executablePath, LowerCase lo
     name = name.substr(0, name.find(u'.'));
     if (name.size() <= 1)
         return std::u16string(name);
-    return std::u16string(name.substr(0, 1)) + lower(name.substr(1));
+    std::u16string title(name.substr(0, 1));
+    title += lower(name.substr(1));
+    return title;
 }
 
 std::u16string MessageWithFullStop(std::u16string_view message)
