@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh run
-cmake -S . -B build -G Ninja
+# Only the program: the tests need packages that running does not.
+cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF
 cmake --build build --target lumiko
 exec ./build/lumiko
