@@ -391,6 +391,12 @@ def artifacts_dir():
 class RunningProgram:
     """What every kind of App shares: its process (`self.process`), alive or ended."""
 
+    def fail_if_ended(self):
+        """Raises at once when the program ended before it showed its window."""
+        if self.process.poll() is not None:
+            raise E2EError("the program exited with code %d before showing its window; output:\n%s"
+                           % (self.process.returncode, self.output()))
+
     def alive(self):
         return self.process.poll() is None
 
@@ -427,9 +433,7 @@ class App(RunningProgram):
             raise
 
     def _main_window(self):
-        if self.process.poll() is not None:
-            raise E2EError("the program exited with code %d before showing its window; output:\n%s"
-                           % (self.process.returncode, self.output()))
+        self.fail_if_ended()
         windows = self.server.find_windows(MAIN_TITLE, self.process.pid)
         if len(windows) > 1:
             raise E2EError("more than one \"%s\" window: %s" % (MAIN_TITLE, windows))

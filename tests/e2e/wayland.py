@@ -356,9 +356,7 @@ class App(desktop.RunningProgram):
             raise
 
     def _focused_window(self):
-        if self.process.poll() is not None:
-            raise E2EError("the program exited with code %d before showing its window; output:\n%s"
-                           % (self.process.returncode, self.output()))
+        self.fail_if_ended()
         windows = self.sway.find_windows(MAIN_TITLE, self.process.pid)
         if len(windows) > 1:
             raise E2EError('more than one "%s" window' % MAIN_TITLE)
