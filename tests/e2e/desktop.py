@@ -86,8 +86,9 @@ class E2EError(AssertionError):
     """Something on the desktop did not happen in time or as it should."""
 
 
-def require_tools():
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+def require_tools(tools=TOOLS):
+    """Raises at once, naming them, when commands the tests run are not installed."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
 
@@ -556,9 +557,7 @@ class ClipboardManager:
     TOOLS = ("dbus-launch", "xfsettingsd")
 
     def __init__(self, server):
-        missing = [tool for tool in self.TOOLS if shutil.which(tool) is None]
-        if missing:
-            raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
+        require_tools(self.TOOLS)
         self.server = server
         self.bus_pid = None
         self.process = None
@@ -690,8 +689,7 @@ class WindowManager:
     """Openbox on the display, with its stock configuration: frames, title bars, focus and placement."""
 
     def __init__(self, server):
-        if shutil.which("openbox") is None:
-            raise E2EError("missing tool: openbox (scripts/setup.sh installs it)")
+        require_tools(("openbox",))
         with open(os.path.join(artifacts_dir(), "openbox.log"), "wb") as log:
             self.process = subprocess.Popen(["openbox", "--sm-disable"], env=server.env, stdin=subprocess.DEVNULL,
                                             stdout=log, stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)

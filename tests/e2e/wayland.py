@@ -52,10 +52,6 @@ _SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "D
                       "QT_WAYLAND_SHELL_INTEGRATION", "WAYLAND_DEBUG")
 
 
-def require_tools():
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
 
 
 def _unprivileged_user():
@@ -70,7 +66,7 @@ class Sway:
     """A private headless sway with a lasting virtual pointer (wayvnc) on its seat."""
 
     def __init__(self, name, width=SCREEN[0], height=SCREEN[1]):
-        require_tools()
+        desktop.require_tools(TOOLS)
         self.name = name
         self.user = _unprivileged_user()
         self.processes = []
@@ -416,9 +412,7 @@ class ClipboardManager:
     TOOLS = ("clipman", "wl-copy")
 
     def __init__(self, sway):
-        missing = [tool for tool in self.TOOLS if shutil.which(tool) is None]
-        if missing:
-            raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
+        desktop.require_tools(self.TOOLS)
         history = os.path.join(sway.runtime_dir, "clipman.json")
         self.process = sway.spawn(["wl-paste", "--type", "text", "--watch", "clipman", "store",
                                    "--histpath=" + history], "%s-clipman" % sway.name)
