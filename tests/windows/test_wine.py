@@ -233,7 +233,10 @@ class WineTest(unittest.TestCase):
         wait_until("the box %r to close" % title, lambda: not SERVER.find_windows(title, self.app.process.pid))
 
     def assertClipboard(self, expected):
-        held = SERVER.wait_for_clipboard(expected)
+        # Wine hands the text to X from its own desktop process, which can lag
+        # well behind the program on a busy machine: a longer bound, the same
+        # exact text awaited.
+        held = SERVER.wait_for_clipboard(expected, timeout=WINE_STEP_TIMEOUT)
         self.assertEqual(held, expected, "the clipboard")
 
     def test_window_is_centred_with_its_icon_and_styled_controls_and_exits_with_0(self):
@@ -270,6 +273,7 @@ class WineTest(unittest.TestCase):
         self.assertClipboard(text.encode())
         set_clipboard("before")
         self.click(BUTTON_COPY)
+        self.waitForFocus(BUTTON2)   # the click has reached "Kopiuj"
         self.assertClipboard(text.encode())
 
     def test_limit_of_70_holds_for_typing_enter_and_pasting(self):
