@@ -20,7 +20,6 @@ import os
 import re
 import subprocess
 import sys
-import unittest
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -154,7 +153,8 @@ def read(path):
 
 class MsiTest(test_wine.WineTestCase):
     def setUp(self):
-        self.assertEqual(traces(), [], "nothing of Lumiko xD before the test")
+        self.assertEqual(traces(), [], "nothing of Lumiko xD before the test (remove %s to start afresh)"
+                         % os.environ["LUMIKO_WINE_DIR"])
         # Whatever a test leaves installed goes, so that the next starts clean.
         for package in (MSI, UPGRADE):
             self.addCleanup(msiexec, "/x", package.windows_path)
@@ -172,6 +172,7 @@ class MsiTest(test_wine.WineTestCase):
         self.assertEqual(target, INSTALLED_EXE)
         self.assertEqual(working_folder.rstrip("\\"), ntpath.dirname(INSTALLED_EXE))
         icon_path, index = icon.rsplit(",", 1)
+        self.assertTrue(icon_path, "the shortcut names no icon")
         self.assertEqual(index, "0")
         self.assertEqual(read(unix_path(icon_path)), read(os.path.join(SOURCE_DIR, "resources", "lumiko.ico")),
                          "the shortcut shows the program's icon")
