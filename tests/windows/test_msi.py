@@ -38,6 +38,7 @@ PRODUCTS_KEY = r"HKLM\Software\Classes\Installer\Products"
 # An install or removal writes a few hundred registry values and files.
 MSIEXEC_TIMEOUT = 120.0
 
+# Where Windows keeps programs and the Start menu's: {name: (Windows path, the same on this side)}.
 FOLDERS = {}
 
 
@@ -71,7 +72,8 @@ def setUpModule():
     desktop.require_tools(("msiinfo",))
     test_wine.setUpModule()
     try:
-        FOLDERS.update(line.split("\t", 1) for line in test_wine.WINE.probe("folders") or [])
+        FOLDERS.update((name, (path, unix_path(path)))
+                       for name, path in (line.split("\t", 1) for line in test_wine.WINE.probe("folders") or []))
         if set(FOLDERS) != {"program-files", "common-programs", "programs"}:
             raise E2EError("lumiko_probe.exe did not name the folders: %s" % FOLDERS)
         MSI, UPGRADE = Package(os.environ["LUMIKO_MSI"]), Package(os.environ["LUMIKO_MSI_UPGRADE"])
@@ -121,16 +123,12 @@ def shortcuts():
     The package installs per machine, into all users' Programs; Wine's
     msiexec puts them into the user's own. The Start menu shows both.
     """
-    found = []
-    for folder in (FOLDERS["common-programs"], FOLDERS["programs"]):
-        path = folder + "\\" + NAME + ".lnk"
-        if os.path.exists(unix_path(path)):
-            found.append(path)
-    return found
+    return [windows + "\\" + NAME + ".lnk" for windows, unix in (FOLDERS["common-programs"], FOLDERS["programs"])
+            if os.path.exists(os.path.join(unix, NAME + ".lnk"))]
 
 
 def program_folder():
-    return unix_path(FOLDERS["program-files"] + "\\" + NAME)
+    return os.path.join(FOLDERS["program-files"][1], NAME)
 
 
 def traces():
@@ -180,8 +178,8 @@ class MsiTest(test_wine.WineTestCase):
         entries = uninstall_entries()
         self.assertEqual(list(entries), [UNINSTALL_KEYS[0].replace("HKLM", "HKEY_LOCAL_MACHINE") + "\\" + package.code])
         entry = entries.popitem()[1]
-        self.assertEqual((entry["Publisher"], entry["DisplayVersion"], entry["Language"]),
-                         (PUBLISHER, package.version, "0x415"))
+        self.assertEqual((entry["Publisher"], entry["DisplayVersion"], entry["Language"], entry["InstallLocation"]),
+                         (PUBLISHER, package.version, "0x415", ntpath.dirname(INSTALLED_EXE) + "\\"))
         # "Apps & features" takes the icon from the installer's record of the product.
         records = product_records()
         self.assertEqual(len(records), 1, records)
