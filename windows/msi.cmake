@@ -5,11 +5,11 @@
 #         -DOUTPUT=lumiko-1.0.0-windows-x64.msi -P msi.cmake
 #
 # wixl (msitools 0.101) leaves three things to do by hand:
-# - it writes the tables' texts in the code page of the Windows locale it
-#   takes from WINDOWS_LANGUAGE (else Western, 1252, where ą, ę, ł, ś, ź, ż
-#   are missing, and it crashes on them), but marks the database as
-#   language-neutral: msibuild then marks it as Central European, 1250,
-#   which Windows reads them in;
+# - it writes the tables' texts in the code page of a Windows locale that
+#   libgsf takes from WINDOWS_LANGUAGE, else from the C locale: Western
+#   (1252), which has no ą, ę, ł, ś, ź, ż, and wixl crashes on them. With
+#   pl_PL they are written in Central European (1250), but the database is
+#   still marked neutral: msibuild marks it 1250, for Windows to read them so;
 # - it calls every package English (1033) in its summary; msibuild names
 #   Polish (1045) there;
 # - it finds files only by paths relative to the folder it runs in.

@@ -18,7 +18,8 @@
 //                                  program-files, common-programs and programs
 //   lumiko_probe shortcut PATH     prints what the shortcut file PATH holds, as
 //                                  the shell reads it: its target, working
-//                                  folder and icon ("path,index"), a line each
+//                                  folder, icon ("path,index") and
+//                                  description, a line each
 #include <windows.h>
 #include <psapi.h>
 #include <shlobj.h>
@@ -140,14 +141,17 @@ int printShortcut(const wchar_t *file)
         wchar_t target[MAX_PATH] = {};
         wchar_t folder[MAX_PATH] = {};
         wchar_t icon[MAX_PATH] = {};
+        wchar_t description[INFOTIPSIZE] = {};
         int index = 0;
         // SLGP_RAWPATH: the path as stored, not searched for or resolved.
         if (SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))
             && SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))
-            && SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &index))) {
+            && SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &index))
+            && SUCCEEDED(link->GetDescription(description, INFOTIPSIZE))) {
             printLine(target);
             printLine(folder);
             printLine(std::wstring(icon) + L"," + std::to_wstring(index));
+            printLine(description);
             result = 0;
         }
     }

@@ -166,7 +166,9 @@ class MsiTest(test_wine.WineTestCase):
 
         links = shortcuts()
         self.assertEqual(len(links), 1, links)
-        target, working_folder, icon = test_wine.WINE.probe("shortcut", links[0])
+        target, working_folder, icon, description = test_wine.WINE.probe("shortcut", links[0])
+        # Polish letters from the package's tables as Windows reads them.
+        self.assertEqual(description, "Podgląd i kopiowanie wieloliniowego opisu statusu")
         self.assertEqual(target, INSTALLED_EXE)
         self.assertEqual(working_folder.rstrip("\\"), ntpath.dirname(INSTALLED_EXE))
         icon_path, index = icon.rsplit(",", 1)
