@@ -35,6 +35,8 @@ test_packages=(
     # the Windows program, cross-built, and its tests under Wine with a
     # Polish keyboard and locale
     g++-mingw-w64-x86-64-win32 wine wine64 fonts-wine locales x11-xkb-utils
+    # its MSI package, built with wixl and marked Polish with msitools
+    wixl msitools
     # benchmarks (bench/run.sh)
     libbenchmark-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev pkgconf dbus-daemon valgrind
 )

@@ -36,7 +36,8 @@ run_preset() {
     failed=$((failed + $2))
 }
 
-# The Windows program first: the default preset's Wine tests drive it.
+# The Windows program and its MSI packages first: the default preset's Wine
+# tests drive them.
 echo "== windows"
 if ! cmake --preset windows || ! cmake --build --preset windows; then
     failed=$((failed + 1))

@@ -13,8 +13,16 @@
 //                                  in that window's thread, 0 for none
 //   lumiko_probe key VK            prints 1 while Windows takes the virtual key
 //                                  VK (a decimal number) as held down, else 0
+//   lumiko_probe folders           prints where Windows keeps programs and the
+//                                  Start menu's: "name<TAB>path" for
+//                                  program-files, common-programs and programs
+//   lumiko_probe shortcut PATH     prints what the shortcut file PATH holds, as
+//                                  the shell reads it: its target, working
+//                                  folder, icon ("path,index") and
+//                                  description, a line each
 #include <windows.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -100,6 +108,61 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
     return TRUE;
 }
 
+int printFolders()
+{
+    const struct {
+        const wchar_t *name;
+        int folder;
+    } folders[] = {
+        {L"program-files", CSIDL_PROGRAM_FILES},
+        {L"common-programs", CSIDL_COMMON_PROGRAMS},
+        {L"programs", CSIDL_PROGRAMS},
+    };
+    for (const auto &folder : folders) {
+        wchar_t path[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(nullptr, folder.folder, nullptr, SHGFP_TYPE_CURRENT, path)))
+            return 1;
+        printLine(std::wstring(folder.name) + L"\t" + path);
+    }
+    return 0;
+}
+
+int printShortcut(const wchar_t *file)
+{
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 1;
+    int result = 1;
+    IShellLinkW *link = nullptr;
+    IPersistFile *persist = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void **>(&link)))
+        && SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&persist)))
+        && SUCCEEDED(persist->Load(file, STGM_READ))) {
+        wchar_t target[MAX_PATH] = {};
+        wchar_t folder[MAX_PATH] = {};
+        wchar_t icon[MAX_PATH] = {};
+        wchar_t description[INFOTIPSIZE] = {};
+        int index = 0;
+        // SLGP_RAWPATH: the path as stored, not searched for or resolved.
+        if (SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))
+            && SUCCEEDED(link->GetWorkingDirectory(folder, MAX_PATH))
+            && SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &index))
+            && SUCCEEDED(link->GetDescription(description, INFOTIPSIZE))) {
+            printLine(target);
+            printLine(folder);
+            printLine(std::wstring(icon) + L"," + std::to_wstring(index));
+            printLine(description);
+            result = 0;
+        }
+    }
+    if (persist)
+        persist->Release();
+    if (link)
+        link->Release();
+    CoUninitialize();
+    return result;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -128,6 +191,11 @@ int wmain(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | modules TITLE | places TITLE | controls TITLE\n");
+    if (command == L"folders" && argc == 2)
+        return printFolders();
+    if (command == L"shortcut" && argc == 3)
+        return printShortcut(argv[2]);
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | modules TITLE | places TITLE | controls TITLE"
+                         " | folders | shortcut PATH\n");
     return 2;
 }

@@ -53,7 +53,9 @@ class Wine:
         self.probe_exe = os.environ["LUMIKO_PROBE"]
         prefix = os.path.join(work_dir, "prefix")
         locales = os.path.join(work_dir, "locale")
-        self.env = dict(WINEPREFIX=prefix, WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=",
+        # winemenubuilder off: a shortcut or file type made in the prefix
+        # would otherwise become a menu entry in the user's own desktop.
+        self.env = dict(WINEPREFIX=prefix, WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                         WINEDEBUG="-all", LOCPATH=locales, LC_ALL="pl_PL.UTF-8")
         # Without a pl_PL.UTF-8 locale Wine takes no 1250 code page and drops
         # every key outside Latin-1.
@@ -195,12 +197,15 @@ def status_icon_pixels():
             for y in range(height) for x in range(width)}
 
 
-class WineTest(unittest.TestCase):
-    def start(self):
-        """Starts lumiko.exe; returns once its window is on the screen with the focus in Memo1."""
+class WineTestCase(unittest.TestCase):
+    """What every test of a Windows program under Wine does: start it, click, wait, read the clipboard."""
+
+    def start(self, program=None):
+        """Starts lumiko.exe (the one under test, or `program`, a Windows path); returns once its window
+        is on the screen with the focus in Memo1."""
         SERVER.park_pointer()
         label = self.id().rsplit(".", 1)[1]
-        self.app = desktop.App(SERVER, ["wine", desktop.EXECUTABLE], label, extra_env=WINE.env)
+        self.app = desktop.App(SERVER, ["wine", program or desktop.EXECUTABLE], label, extra_env=WINE.env)
         self.addCleanup(self.close, self.app)
         self.frame, self.client = WINE.places()
         # No window manager: give the window the focus as one would.
@@ -238,6 +243,9 @@ class WineTest(unittest.TestCase):
         # exact text awaited.
         held = SERVER.wait_for_clipboard(expected, timeout=WINE_STEP_TIMEOUT)
         self.assertEqual(held, expected, "the clipboard")
+
+
+class WineTest(WineTestCase):
 
     def test_window_is_centred_with_its_icon_and_styled_controls_and_exits_with_0(self):
         self.start()
