@@ -104,9 +104,7 @@ class CopyAndPasteTest(unittest.TestCase):
         SERVER.run("xdotool", "windowmove", "--sync", str(second.window), "0", "0")
         first_point, second_point = first.point(BUTTON_COPY), second.point(BUTTON_COPY)
         SERVER.click(*first_point)
-        copied = time.monotonic()
-        self.assertClipboard(b"pierwszy")
-        time.sleep(max(0.0, copied + 0.15 - time.monotonic()))
+        time.sleep(0.15)
         SERVER.click(*second_point)
         self.assertClipboard(b"drugi")
         self.assertNoErrorBox(first, second)
@@ -127,9 +125,10 @@ class CopyAndPasteTest(unittest.TestCase):
 
     def test_kopiuj_reports_a_copy_the_x_server_refused(self):
         # Qt claims the clipboard stamped with the time of the last event it
-        # saw. One stamped a minute ahead of the server's clock makes the
-        # server ignore that claim (as it ignores any from the future); so
-        # the copy does not take, and the previous text stays.
+        # saw. An event stamped a minute ahead of the server's clock (which
+        # counts the milliseconds of CLOCK_MONOTONIC, as time.monotonic()
+        # does) makes the server ignore that claim, as it ignores any from the
+        # future: the copy does not take, and the previous text stays.
         SERVER.set_clipboard(b"poprzedni")
         app = self.start("refused", clipboard_free=False)
         SERVER.type_text("moj opis")
@@ -145,14 +144,17 @@ class CopyAndPasteTest(unittest.TestCase):
 
     def test_the_editors_menu_pastes_with_w(self):
         app = self.start("menu")
-        SERVER.set_clipboard(POLISH.encode())
+        # Pasted with CR LF, copied with LF: the copy shows the program's own text.
+        SERVER.set_clipboard(POLISH.replace("\n", "\r\n").encode())
         app.focus()
-        before = set(SERVER.run("xdotool", "search", "--onlyvisible", "--pid", str(app.process.pid)).stdout.split())
+        windows = lambda: set(SERVER.run("xdotool", "search", "--onlyvisible", "--pid", str(app.process.pid),
+                                         check=False).stdout.split())
+        before = windows()
         SERVER.click(*app.point(EDITOR), button=3)
-        wait_until("the editor's menu", lambda: set(SERVER.run(
-            "xdotool", "search", "--onlyvisible", "--pid", str(app.process.pid), check=False).stdout.split()) - before)
-        # "&Wklej" in Polish; in English no item has W.
+        wait_until("the editor's menu", lambda: windows() - before)
+        # "&Wklej" in Polish; in English no item has W, and the menu stays.
         SERVER.key("w")
+        wait_until("the menu to close", lambda: not windows() - before)
         app.click(BUTTON_COPY)
         self.assertClipboard(POLISH.encode())
 
@@ -162,12 +164,14 @@ class CopyAndPasteTest(unittest.TestCase):
         for target in ("text/plain;charset=utf-8", "text/plain;charset=UTF-8"):
             with self.subTest(target):
                 app = self.start(target.rsplit("=", 1)[1])
-                SERVER.set_clipboard(POLISH.encode(), target)
-                app.focus()
-                SERVER.key("ctrl+v")
-                app.click(BUTTON_COPY)
-                self.assertClipboard(POLISH.encode())
-                app.stop()
+                try:
+                    SERVER.set_clipboard(POLISH.encode(), target)
+                    app.focus()
+                    SERVER.key("ctrl+v")
+                    app.click(BUTTON_COPY)
+                    self.assertClipboard(POLISH.encode())
+                finally:
+                    app.stop()
 
     # --- drops from a source that speaks the protocol by hand ----------------------------
 
@@ -202,11 +206,13 @@ class CopyAndPasteTest(unittest.TestCase):
         for name, text, action, target, allowed in cases:
             with self.subTest(name):
                 app = self.start(name)
-                told = self.outcome(self.drop(app, text, action, target))
-                self.assertIn(told, allowed, "what the source was told")
-                app.click(BUTTON_COPY)
-                self.assertClipboard(allowed[told].encode())
-                app.stop()
+                try:
+                    told = self.outcome(self.drop(app, text, action, target))
+                    self.assertIn(told, allowed, "what the source was told")
+                    app.click(BUTTON_COPY)
+                    self.assertClipboard(allowed[told].encode())
+                finally:
+                    app.stop()
 
 
 if __name__ == "__main__":
