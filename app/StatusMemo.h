@@ -8,7 +8,8 @@
 // line break (Enter, Shift+Enter, pasted CR LF, CR, LF...) gives the same
 // single line break. Nothing is cut inside a user-perceived character (a
 // flag, an emoji family, a letter with its accents), and a drop that is cut
-// never tells its source that the text was moved, so the source keeps it.
+// never tells its source that the text was moved, so the source keeps it: a
+// source that allows nothing but a move has such a drop refused whole.
 class StatusMemo : public QPlainTextEdit
 {
     Q_OBJECT

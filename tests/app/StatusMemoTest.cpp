@@ -139,6 +139,33 @@ private slots:
         QCOMPARE(memo->statusText(), QString("nowy\r\ntekst"));
     }
 
+    // Text some programs offer under one name only: text/plain with its charset.
+    void textOfferedAsTextPlainUtf8IsPasted_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("status");
+        const QByteArray polish = "za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87\nb";
+        const QString pasted = QStringLiteral("zażółć\r\nb");
+        QTest::newRow("utf-8") << "text/plain;charset=utf-8" << polish << pasted;
+        QTest::newRow("UTF-8") << "text/plain;charset=UTF-8" << polish << pasted;
+        QTest::newRow("with a space") << "text/plain; charset=Utf-8" << polish << pasted;
+        QTest::newRow("closing NUL") << "text/plain;charset=utf-8" << QByteArray("ab\0", 3) << QString("ab");
+        QTest::newRow("another charset") << "text/plain;charset=iso-8859-2" << QByteArray("ab") << QString();
+    }
+    void textOfferedAsTextPlainUtf8IsPasted()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, status);
+        auto *offered = new QMimeData;
+        offered->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(offered);
+        QCOMPARE(memo->canPaste(), !status.isEmpty());
+        memo->paste();
+        QCOMPARE(memo->statusText(), status);
+    }
+
     // A drag from another program that proposes a move: Qt lists the actions
     // its source allows, a copy too or the move alone.
     void dropTakesWhatFitsAndNeverClaimsAMoveOfTheRest_data()
