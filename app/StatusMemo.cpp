@@ -38,18 +38,28 @@ ClusterCut GraphemeCuts(const QString &before, const QString &incoming)
     };
 }
 
-// A drop's action is kept to those the event lists, and on X11 Qt lists only
-// the one the source asked for: a move, unless Ctrl is held. The X11 drag and
-// drop protocol lets a target always answer a copy, and Qt passes on the
-// action the event holds; so a copy is set here directly when it is not listed.
-struct CopyAnswer : QDropEvent {
-    static void set(QDropEvent &event)
-    {
-        event.setDropAction(Qt::CopyAction);
-        if (event.dropAction() != Qt::CopyAction)
-            event.*(&CopyAnswer::m_dropAction) = Qt::CopyAction;
+// The text `data` offers: as Qt finds it, or else under text/plain with its
+// charset named as UTF-8, in any case. Qt takes text/plain, UTF8_STRING and
+// the like but not that name, which some programs offer alone.
+std::optional<QString> OfferedText(const QMimeData *data)
+{
+    if (data == nullptr)
+        return std::nullopt;
+    if (data->hasText())
+        return data->text();
+    for (const QString &format : data->formats()) {
+        QString name = format.toLower();
+        name.remove(u' ');
+        if (name == u"text/plain;charset=utf-8") {
+            QByteArray bytes = data->data(format);
+            // One closing NUL is no part of the text, as Qt reads UTF8_STRING.
+            if (bytes.endsWith('\0'))
+                bytes.chop(1);
+            return QString::fromUtf8(bytes);
+        }
     }
-};
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -162,10 +172,17 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
         refuse();
 }
 
+bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
+{
+    // Only text goes in: a drag of rich text alone is not taken for nothing.
+    const std::optional<QString> text = OfferedText(source);
+    return text && !text->isEmpty();
+}
+
 void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
-    if (source != nullptr && source->hasText())
-        insertFitting(source->text());
+    if (const std::optional<QString> text = OfferedText(source))
+        insertFitting(*text);
 }
 
 void StatusMemo::insertFitting(const QString &incoming)
@@ -199,34 +216,65 @@ StatusMemo::Taken StatusMemo::takenByDrop(const QDropEvent &event) const
     return taken(dragText, FromUtf16(FitStatusInsert(Utf16View(dragText), dropRoom, GraphemeCuts({}, dragText))));
 }
 
-void StatusMemo::answer(QDropEvent &event, Taken taken)
+bool StatusMemo::answer(QDropEvent &event, Taken taken)
 {
     if (!event.isAccepted() || taken == Taken::Whole)
-        return;
-    if (taken == Taken::Nothing) {
+        return false;
+    if (refused(event, taken)) {
+        event.setDropAction(Qt::IgnoreAction);
         event.ignore();
-        return;
+        return true;
     }
+    // Allowed: the source lists a copy too (refused() saw to that).
     if (event.dropAction() == Qt::MoveAction)
-        CopyAnswer::set(event);
+        event.setDropAction(Qt::CopyAction);
+    return false;
+}
+
+bool StatusMemo::refused(const QDropEvent &event, Taken taken)
+{
+    // A drop cut to fit is a copy, so the source keeps its text. A source
+    // that allows a move alone cannot be answered so: the whole drop is
+    // refused, and the user can paste instead.
+    const bool movesOnly = event.dropAction() == Qt::MoveAction && !(event.possibleActions() & Qt::CopyAction);
+    return taken == Taken::Nothing || (taken == Taken::Part && movesOnly);
+}
+
+void StatusMemo::answerDrag(QDragMoveEvent &event)
+{
+    // A drag refused is told once, as a refused key is: the user learns
+    // at once that letting go here would do nothing.
+    if (answer(event, takenByDrop(event)) && !dragRefusalTold) {
+        dragRefusalTold = true;
+        refuse();
+    }
 }
 
 void StatusMemo::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    dragText = data != nullptr && data->hasText() ? data->text() : QString();
+    dragText = OfferedText(event->mimeData()).value_or(QString());
+    dragRefusalTold = false;
     QPlainTextEdit::dragEnterEvent(event);
-    answer(*event, takenByDrop(*event));
+    answerDrag(*event);
 }
 
 void StatusMemo::dragMoveEvent(QDragMoveEvent *event)
 {
     QPlainTextEdit::dragMoveEvent(event);
-    answer(*event, takenByDrop(*event));
+    answerDrag(*event);
 }
 
 void StatusMemo::dropEvent(QDropEvent *event)
 {
+    // A source may drop although it was told no; nothing goes in then.
+    if (refused(*event, takenByDrop(*event))) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        if (!dragRefusalTold)
+            refuse();
+        dragText.clear();
+        return;
+    }
     lastInsert = Taken::Whole;
     QPlainTextEdit::dropEvent(event);
     answer(*event, lastInsert);

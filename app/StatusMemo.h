@@ -8,7 +8,8 @@
 // line break (Enter, Shift+Enter, pasted CR LF, CR, LF...) gives the same
 // single line break. Nothing is cut inside a user-perceived character (a
 // flag, an emoji family, a letter with its accents), and a drop that is cut
-// never tells its source that the text was moved, so the source keeps it.
+// never tells its source that the text was moved, so the source keeps it: a
+// source that allows nothing but a move has such a drop refused whole.
 class StatusMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -50,9 +52,16 @@ private:
     void refuse();
     // What a drop of the current drag would take, at its current action.
     Taken takenByDrop(const QDropEvent &event) const;
-    // Tells the source no move happened when not all of its text is taken.
-    static void answer(QDropEvent &event, Taken taken);
+    // Tells the source no move happened when not all of its text is taken;
+    // refuses the drop when nothing is, or when a part would be moved.
+    // Returns whether it refused.
+    static bool answer(QDropEvent &event, Taken taken);
+    // Whether a drop taking `taken` of its text is refused whole.
+    static bool refused(const QDropEvent &event, Taken taken);
+    // Answers a drag over the editor, and tells the user once when it is refused.
+    void answerDrag(QDragMoveEvent &event);
 
     QString dragText;                  // the text of the drag over the editor
     Taken lastInsert = Taken::Whole;   // what the last insertFitting took
+    bool dragRefusalTold = false;      // the user has heard the drag over the editor is refused
 };

@@ -5,16 +5,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTimer>
 
 #include <optional>
-
-SystemClipboard::SystemClipboard(std::function<void()> takenBack)
-    : takenBack(std::move(takenBack))
-{
-}
-
-SystemClipboard::~SystemClipboard() = default;
 
 // Qt asks for the selection with the time of the last event it has seen.
 // When another client has taken it since, the server ignores Qt's request,
@@ -24,32 +16,13 @@ SystemClipboard::~SystemClipboard() = default;
 bool SystemClipboard::setText(const QString &text)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    watch.reset();
     clipboard->setText(text, QClipboard::Clipboard);
-    if (const std::optional<bool> owns = X11OwnsClipboard()) {
-        if (*owns)
-            watchForTakeBack();
+    if (const std::optional<bool> owns = X11OwnsClipboard())
         return *owns;
-    }
     // Elsewhere the platform tells. Platforms without ownership keep the data
     // in process, and reading it back is cheap there.
     if (clipboard->ownsClipboard())
         return true;
     const QMimeData *held = clipboard->mimeData(QClipboard::Clipboard);
     return held != nullptr && held->hasText() && held->text() == text;
-}
-
-void SystemClipboard::watchForTakeBack()
-{
-    if (!takenBack)
-        return;
-    watch = std::make_unique<QObject>();
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, watch.get(), [this](QClipboard::Mode mode) {
-        if (mode != QClipboard::Clipboard || X11OwnsClipboard().value_or(true))
-            return;
-        watch.release()->deleteLater();
-        // Told after this change is handled, from the event loop.
-        QTimer::singleShot(0, QGuiApplication::clipboard(), takenBack);
-    });
-    QTimer::singleShot(TakenBackWindowMs, watch.get(), [this] { watch.release()->deleteLater(); });
 }

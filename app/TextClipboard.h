@@ -1,11 +1,5 @@
 #pragma once
 
-#include <QMetaObject>
-
-#include <functional>
-#include <memory>
-
-class QObject;
 class QString;
 
 // The one thing the status commands need from the system clipboard. Kept
@@ -22,25 +16,13 @@ public:
 
 // The desktop's clipboard, through QClipboard.
 //
-// On X11 the text stays with the program, and another client can take the
-// clipboard back at once (a clipboard tool grabbing it in a loop); the user
-// would then paste something else. So after a copy the X server is asked who
-// holds the clipboard: at once, and again whenever it changes hands within
-// TakenBackWindowMs. Taken at once, setText fails; taken within the window,
-// `takenBack` is called (from the event loop), so the user hears of it.
+// A copy fails only when it did not take: Qt could not set the text, or on
+// X11 the server did not make this program the clipboard's owner, asked at
+// once. Whoever takes the clipboard afterwards (the user copying elsewhere,
+// a clipboard tool serving the same text itself) takes it from a copy that
+// worked.
 class SystemClipboard final : public TextClipboard
 {
 public:
-    static constexpr int TakenBackWindowMs = 1000;
-
-    explicit SystemClipboard(std::function<void()> takenBack = {});
-    ~SystemClipboard() override;
-
     bool setText(const QString &text) override;
-
-private:
-    void watchForTakeBack();
-
-    std::function<void()> takenBack;
-    std::unique_ptr<QObject> watch;   // alive while the window lasts
 };

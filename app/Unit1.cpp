@@ -2,7 +2,6 @@
 
 #include "AboutText.h"
 #include "BuiltInImage.h"
-#include "ErrorMessage.h"
 #include "ErrorBox.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
@@ -91,9 +90,7 @@ void WidenForTitle(QMessageBox &box)
 TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TForm1>())
-    , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>([this] {
-          RunReportingErrors(this, [] { throw CommandError(FromUtf16(ClipboardRefusedMessage).toStdString()); });
-      }))
+    , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
 {
     substituteWindowFont();
     // The window's font, MS Sans Serif 8 points, is set here rather than in

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,12 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QuitOnSignals quitOnSignals;
+    // Qt's own texts (the editor's menu, the message boxes' buttons) in
+    // Polish like the rest of the window, whatever the system's language.
+    // Without the translation installed they stay in English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     // Ties the window to its desktop entry (and so its icon) on Wayland too.
     QGuiApplication::setDesktopFileName(QStringLiteral("pl.lumiko.LumikoXD"));
     // The name assistive tools list the program under. Not the display name:

@@ -91,8 +91,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The window's fonts (Arial, and a metric match for MS Sans Serif) come from
 # fonts-liberation; qt6-wayland is the Wayland platform plugin, loaded at run
 # time and so unseen by dpkg-shlibdeps, which finds the libraries and adds
-# them after these.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-wayland")
+# them after these. qt6-translations-l10n holds Qt's Polish texts, also
+# loaded at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -11,6 +11,8 @@ run_packages=(
     qt6-wayland
     # fonts the window asks for (Arial, and a metric match for MS Sans Serif)
     fonts-liberation
+    # Qt's own texts (the editor's menu) in Polish, like the rest of the window
+    qt6-translations-l10n
     # asking the X server who holds the clipboard after "Kopiuj"
     libxcb1-dev pkgconf
 )

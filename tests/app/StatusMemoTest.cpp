@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTest>
@@ -138,50 +139,89 @@ private slots:
         QCOMPARE(memo->statusText(), QString("nowy\r\ntekst"));
     }
 
-    // A drag from another program: Qt lists only the action its source asked for.
+    // Text some programs offer under one name only: text/plain with its charset.
+    void textOfferedAsTextPlainUtf8IsPasted_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("status");
+        const QByteArray polish = "za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87\nb";
+        const QString pasted = QStringLiteral("zażółć\r\nb");
+        QTest::newRow("utf-8") << "text/plain;charset=utf-8" << polish << pasted;
+        QTest::newRow("UTF-8") << "text/plain;charset=UTF-8" << polish << pasted;
+        QTest::newRow("with a space") << "text/plain; charset=Utf-8" << polish << pasted;
+        QTest::newRow("closing NUL") << "text/plain;charset=utf-8" << QByteArray("ab\0", 3) << QString("ab");
+        QTest::newRow("another charset") << "text/plain;charset=iso-8859-2" << QByteArray("ab") << QString();
+    }
+    void textOfferedAsTextPlainUtf8IsPasted()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, status);
+        auto *offered = new QMimeData;
+        offered->setData(format, bytes);
+        QGuiApplication::clipboard()->setMimeData(offered);
+        QCOMPARE(memo->canPaste(), !status.isEmpty());
+        memo->paste();
+        QCOMPARE(memo->statusText(), status);
+    }
+
+    // A drag from another program that proposes a move: Qt lists the actions
+    // its source allows, a copy too or the move alone.
     void dropTakesWhatFitsAndNeverClaimsAMoveOfTheRest_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("dragged");
+        QTest::addColumn<int>("allowed");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("action");
-        QTest::newRow("fits: moved") << QString(66, u'x') << "a\r\nb" << QString(66, u'x') + "a\r\nb" << true
-                                     << int(Qt::MoveAction);
-        QTest::newRow("cut: copied") << QString(66, u'x') << "a\r\nbcd" << QString(66, u'x') + "a\r\nb" << true
-                                     << int(Qt::CopyAction);
-        QTest::newRow("full: refused") << QString(70, u'x') << "abc" << QString(70, u'x') << false
+        const int moveOrCopy = Qt::MoveAction | Qt::CopyAction;
+        QTest::newRow("fits: moved") << QString(66, u'x') << "a\r\nb" << int(Qt::MoveAction)
+                                     << QString(66, u'x') + "a\r\nb" << true << int(Qt::MoveAction);
+        QTest::newRow("cut: copied") << QString(66, u'x') << "a\r\nbcd" << moveOrCopy
+                                     << QString(66, u'x') + "a\r\nb" << true << int(Qt::CopyAction);
+        QTest::newRow("cut, the source moves only: refused") << QString(66, u'x') << "a\r\nbcd" << int(Qt::MoveAction)
+                                                             << QString(66, u'x') << false << int(Qt::IgnoreAction);
+        QTest::newRow("full: refused") << QString(70, u'x') << "abc" << moveOrCopy << QString(70, u'x') << false
                                        << int(Qt::IgnoreAction);
-        QTest::newRow("half a flag: refused") << QString(69, u'x') << "\U0001F1F5\U0001F1F1" << QString(69, u'x')
-                                              << false << int(Qt::IgnoreAction);
+        QTest::newRow("half a flag: refused") << QString(69, u'x') << "\U0001F1F5\U0001F1F1" << moveOrCopy
+                                              << QString(69, u'x') << false << int(Qt::IgnoreAction);
     }
     void dropTakesWhatFitsAndNeverClaimsAMoveOfTheRest()
     {
         QFETCH(QString, before);
         QFETCH(QString, dragged);
+        QFETCH(int, allowed);
         QFETCH(QString, status);
         QFETCH(bool, accepted);
         QFETCH(int, action);
         paste(before);
+        QSignalSpy refusals(memo.get(), &StatusMemo::limitReached);
         QMimeData mime;
         mime.setText(dragged);
         const QPoint end = memo->viewport()->rect().bottomRight() - QPoint(5, 5);
-        QDragEnterEvent enter(end, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        const auto actions = Qt::DropActions(allowed);
+        // Shift held: the source's proposal is a move.
+        QDragEnterEvent enter(end, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(memo->viewport(), &enter);
         QCOMPARE(enter.isAccepted(), accepted);
         if (enter.isAccepted())
             QCOMPARE(int(enter.dropAction()), action);
-        QDragMoveEvent move(end, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(end, actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(memo->viewport(), &move);
         QCOMPARE(move.isAccepted(), accepted);
         if (move.isAccepted())
             QCOMPARE(int(move.dropAction()), action);
-        QDropEvent drop(QPointF(end), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        // Dropped even when refused, as a careless source might.
+        QDropEvent drop(QPointF(end), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(memo->viewport(), &drop);
         QCOMPARE(drop.isAccepted(), accepted);
         if (drop.isAccepted())
             QCOMPARE(int(drop.dropAction()), action);
         QCOMPARE(memo->statusText(), status);
+        // A refusal is heard once, as a refused key is.
+        QCOMPARE(refusals.count(), accepted ? 0 : 1);
     }
 
     // What goes in is never half of what a reader sees as one character.

@@ -296,15 +296,15 @@ class XServer:
         done = self.run("xclip", "-selection", "primary", "-o", "-t", "UTF8_STRING", check=False)
         return done.stdout if done.returncode == 0 else None
 
-    def set_clipboard(self, data):
-        """Puts bytes on the CLIPBOARD as UTF8_STRING, held by an xclip until replaced or drop_clipboard()."""
-        holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-t", "UTF8_STRING", "-quiet"],
+    def set_clipboard(self, data, target="UTF8_STRING"):
+        """Puts bytes on the CLIPBOARD as `target` alone, held by an xclip until replaced or drop_clipboard()."""
+        holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-t", target, "-quiet"],
                                   env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
         self._clipboard_holders.append(holder)
         holder.stdin.write(data)
         holder.stdin.close()
-        wait_until("the clipboard to hold what was put there", lambda: self.clipboard() == data)
+        wait_until("the clipboard to hold what was put there", lambda: self.clipboard(target) == data)
 
     def drop_clipboard(self):
         """Ends every xclip that set_clipboard() left holding the clipboard."""
@@ -660,29 +660,6 @@ class TalkingProgram:
         _stop(self.process)
         self._reader.join(timeout=STEP_TIMEOUT)
         self.process.stdout.close()
-
-
-class ClipboardThief:
-    """A clipboard tool that takes the CLIPBOARD back at once whenever another client takes it.
-
-    A shell loop of xclip: each xclip holds `text` until it loses the
-    selection, exits, and the next one takes it again.
-    """
-
-    def __init__(self, server, text):
-        self.server = server
-        self.process = subprocess.Popen(
-            ["sh", "-c", 'while printf %s "$1" | xclip -selection clipboard -i -quiet; do :; done', "thief", text],
-            env=server.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            preexec_fn=lambda: (os.setsid(), _die_with_parent()))
-        wait_until("the thief to hold the clipboard", lambda: server.clipboard() == text.encode())
-
-    def close(self):
-        try:
-            os.killpg(self.process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        self.process.wait(timeout=STEP_TIMEOUT)
 
 
 class WindowManager:

@@ -4,11 +4,10 @@
 Usage: test_nothing_lost.py PATH_TO_LUMIKO [unittest options...]
 (LUMIKO_E2E_OTHER_EDITOR names the small Qt editor the drag tests drag from.)
 
-Text dragged from another program's editor, a clipboard taken back at once
-by another client, a flag or an accented letter at the 70-character limit,
-redo with Ctrl+Y and a leading byte order mark, each tried with real X
-clients: the drag source is another process, the clipboard is set and read
-with xclip.
+Text dragged from another program's editor, a flag or an accented letter at
+the 70-character limit, redo with Ctrl+Y and a leading byte order mark, each
+tried with real X clients: the drag source is another process, the clipboard
+is set and read with xclip.
 """
 
 import os
@@ -96,19 +95,6 @@ class NothingLostTest(unittest.TestCase):
         self.assertTrue(status.split()[2] == "0", "the program accepted a drop it cannot take: %s" % status)
         app.click(BUTTON_COPY)
         self.assertClipboard(b"z" * 68 + b"\n")
-
-    # --- "Kopiuj" never fails silently ----------------------------------------
-
-    def test_kopiuj_reports_a_clipboard_taken_back_at_once(self):
-        app = self.start("thief")
-        SERVER.type_text("moj opis")
-        thief = desktop.ClipboardThief(SERVER, "kradzione")
-        self.addCleanup(thief.close)
-        app.click(BUTTON_COPY)
-        box = app.error_box()
-        self.assertTrue(SERVER.geometry(box)[4], "the error box is not shown")
-        self.assertEqual(SERVER.clipboard(), b"kradzione")
-        self.assertTrue(app.alive())
 
     # --- the limit never cuts a character in half --------------------------------
 
