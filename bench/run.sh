@@ -24,7 +24,7 @@ keys=${LUMIKO_BENCH_KEYS:-50}
 preview_list=400,36,221,169
 soak_ticks=${LUMIKO_BENCH_SOAK_TICKS:-100000}
 soak_warm=$((soak_ticks / 10))
-build=build-bench
+build=build-bench   # the bench preset's folder
 results=$build/bench-results
 
 for tool in cmake ninja Xvfb python3 pkg-config; do
@@ -39,8 +39,8 @@ if [ "${LUMIKO_BENCH_SESSION_BUS:-1}" != 0 ] && command -v dbus-run-session >/de
 fi
 
 echo "== building ($build, Release)" >&2
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIKO_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target lumiko lumiko_empty_window lumiko_label_window lumiko_timer_window \
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target lumiko lumiko_empty_window lumiko_label_window lumiko_timer_window \
     lumiko_window_probe lumiko_refresh_bench lumiko_convert_bench
 rm -rf "$results"
 mkdir -p "$results"

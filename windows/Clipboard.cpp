@@ -33,6 +33,10 @@ void SetClipboardText(HWND owner, std::u16string_view text)
     if (!memory)
         throw refused;
     void *target = GlobalLock(memory);
+    if (!target) {
+        GlobalFree(memory);
+        throw refused;
+    }
     std::memcpy(target, text.data(), text.size() * sizeof(char16_t));
     static_cast<char16_t *>(target)[text.size()] = u'\0';
     GlobalUnlock(memory);
