@@ -92,7 +92,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TForm1>())
     , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>([this] {
-          RunReportingErrors(this, [] { throw CommandError(FromUtf16(ClipboardRefusedMessage).toStdString()); });
+          RunReportingErrors(this, [] { throw CommandError(ClipboardRefusedMessage); });
       }))
 {
     substituteWindowFont();

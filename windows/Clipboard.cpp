@@ -1,5 +1,6 @@
 #include "Clipboard.h"
 
+#include <CommandError.h>
 #include <ErrorMessage.h>
 
 #include <cstring>
@@ -27,7 +28,7 @@ private:
 
 void SetClipboardText(HWND owner, std::u16string_view text)
 {
-    const PlatformError refused{std::u16string(ClipboardRefusedMessage)};
+    const CommandError refused(ClipboardRefusedMessage);
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory)

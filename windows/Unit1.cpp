@@ -7,6 +7,7 @@
 #include "resource.h"
 
 #include <AboutText.h>
+#include <CommandError.h>
 #include <ConvertLineBreaks.h>
 #include <ErrorMessage.h>
 #include <PreviewGeometry.h>
@@ -56,6 +57,18 @@ std::u16string withCrLf(std::u16string_view text)
             shown += u'\n';
     }
     return shown;
+}
+
+// A message of the run-time library, in UTF-8, as the W functions take it.
+std::u16string fromUtf8(const char *text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (length <= 1)
+        return {};
+    std::u16string wide(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t *>(wide.data()), length);
+    wide.pop_back(); // the terminating 0
+    return wide;
 }
 
 // Sizes a label to its text in its font, as the label's own size in the
@@ -254,11 +267,10 @@ void TForm1::Click(int id, HWND sender)
         default:
             break;
         }
-    } catch (const PlatformError &error) {
-        ShowError(error.message);
+    } catch (const CommandError &error) {
+        ShowError(error.message());
     } catch (const std::exception &error) {
-        const std::string what = error.what();
-        ShowError(std::u16string(what.begin(), what.end()));
+        ShowError(fromUtf8(error.what()));
     }
 }
 
