@@ -11,6 +11,7 @@
 #include <ConvertLineBreaks.h>
 #include <ErrorMessage.h>
 #include <PreviewGeometry.h>
+#include <RefreshPeriod.h>
 #include <RemainingCount.h>
 #include <StatusLength.h>
 #include <WindowPlacement.h>
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr UINT_PTR Timer1Id = 1;
-constexpr UINT Timer1Interval = 200;
 
 std::u16string platformLowerCase(std::u16string_view text)
 {
@@ -43,20 +43,6 @@ std::u16string executablePath()
         }
         path.resize(path.size() * 2);
     }
-}
-
-// The About text separates its lines with single CRs. The box gets CR LF
-// instead: that is the line end every message box breaks on, and what Ctrl+C
-// in the box then copies pastes as four lines anywhere.
-std::u16string withCrLf(std::u16string_view text)
-{
-    std::u16string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        shown += text[i];
-        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
-            shown += u'\n';
-    }
-    return shown;
 }
 
 // A message of the run-time library, in UTF-8, as the W functions take it.
@@ -192,7 +178,7 @@ void TForm1::Create(HWND dialog)
 
     StatusChanged();
     CenterOnDesktop();
-    Timer1 = SetTimer(dialog, Timer1Id, Timer1Interval, nullptr);
+    Timer1 = SetTimer(dialog, Timer1Id, static_cast<UINT>(PreviewRefreshPeriod.count()), nullptr);
 }
 
 // Centred on the whole virtual desktop, all monitors taken together, its own
@@ -344,10 +330,11 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
     const auto icon = reinterpret_cast<HBITMAP>(SendMessageW(Image1, STM_GETIMAGE, IMAGE_BITMAP, 0));
     BITMAP size{};
     if (icon && GetObjectW(icon, sizeof size, &size)) {
+        const Offset key = TransparentColourPixel(size.bmWidth, size.bmHeight);
         const HDC source = CreateCompatibleDC(Canvas);
         const HGDIOBJ previous = SelectObject(source, icon);
         TransparentBlt(Canvas, Rect.left + Icon.x, Rect.top + Icon.y, size.bmWidth, size.bmHeight, source, 0, 0,
-                       size.bmWidth, size.bmHeight, GetPixel(source, 0, size.bmHeight - 1));
+                       size.bmWidth, size.bmHeight, GetPixel(source, key.x, key.y));
         SelectObject(source, previous);
         DeleteDC(source);
     }
@@ -369,9 +356,9 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
 
     // The editor's lines as it wraps them; a last line that is empty is not
     // one the preview shows.
-    int lines = static_cast<int>(SendMessageW(Memo1, EM_GETLINECOUNT, 0, 0));
-    if (lines > 0 && SendMessageW(Memo1, EM_LINELENGTH, SendMessageW(Memo1, EM_LINEINDEX, lines - 1, 0), 0) == 0)
-        --lines;
+    const int count = static_cast<int>(SendMessageW(Memo1, EM_GETLINECOUNT, 0, 0));
+    const int lines = ShownLineCount(
+        count, count > 0 && SendMessageW(Memo1, EM_LINELENGTH, SendMessageW(Memo1, EM_LINEINDEX, count - 1, 0), 0) == 0);
     for (int k = 0; k < lines; ++k) {
         const std::u16string line = editLine(Memo1, k);
         TextOutW(Canvas, Rect.left + Line(k).x, Rect.top + Line(k).y, AsWide(line), static_cast<int>(line.size()));
@@ -389,7 +376,9 @@ void TForm1::Timer1Timer(UINT_PTR)
 
 void TForm1::Button3Click(HWND)
 {
-    MessageBoxW(Handle, AsWide(withCrLf(AboutText)), AsWide(std::u16string(AboutTitle)), MB_OK);
+    // CR LF: the line end every message box breaks on, and what Ctrl+C in
+    // the box then copies pastes as four lines anywhere.
+    MessageBoxW(Handle, AsWide(AboutTextWithBreaks(u"\r\n")), AsWide(std::u16string(AboutTitle)), MB_OK);
 }
 
 void TForm1::Button2Click(HWND)
