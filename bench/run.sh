@@ -20,8 +20,11 @@ rounds=${LUMIKO_BENCH_ROUNDS:-15}
 idle_rounds=${LUMIKO_BENCH_IDLE_ROUNDS:-2}
 idle_seconds=10
 keys=${LUMIKO_BENCH_KEYS:-50}
-# Where the window shows the preview list: ListboxFriends in app/Unit1.ui.
-preview_list=400,36,221,169
+# Where the window shows the preview list: ListboxFriends in the window's
+# table, which its two descriptions are held against.
+preview_list=$(python3 -c 'import json, sys
+row = next(c for c in json.load(open(sys.argv[1]))["controls"] if c["name"] == "ListboxFriends")
+print(*row["place"], *row["size"], sep=",")' tests/window/Unit1.json)
 soak_ticks=${LUMIKO_BENCH_SOAK_TICKS:-100000}
 soak_warm=$((soak_ticks / 10))
 build=build-bench   # the bench preset's folder
