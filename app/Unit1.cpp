@@ -8,6 +8,7 @@
 #include "FriendEntryItem.h"
 #include "OwnerDrawDelegate.h"
 #include "PreviewGeometry.h"
+#include "PreviewRules.h"
 #include "RefreshPeriod.h"
 #include "RemainingCount.h"
 #include "StatusCommands.h"

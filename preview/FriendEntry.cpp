@@ -2,6 +2,7 @@
 
 #include "BuiltInImage.h"
 #include "PreviewGeometry.h"
+#include "PreviewRules.h"
 
 #include <QBitmap>
 #include <QFontMetrics>

@@ -11,6 +11,7 @@
 #include <ConvertLineBreaks.h>
 #include <ErrorMessage.h>
 #include <PreviewGeometry.h>
+#include <PreviewRules.h>
 #include <RefreshPeriod.h>
 #include <RemainingCount.h>
 #include <StatusLength.h>

@@ -1,5 +1,5 @@
 #include "AboutText.h"
-#include "PreviewGeometry.h"
+#include "PreviewRules.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,9 @@ class TransparentColourTable : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(TransparentColourTable, IsTheBottomLeftPixel)
 {
-    EXPECT_EQ(TransparentColourPixel(GetParam().width, GetParam().height), GetParam().pixel);
+    const Offset pixel = TransparentColourPixel(GetParam().width, GetParam().height);
+    EXPECT_EQ(pixel.x, GetParam().pixel.x);
+    EXPECT_EQ(pixel.y, GetParam().pixel.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransparentColourTable,
