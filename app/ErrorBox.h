@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CommandError.h"
+#include "Utf16.h"
+
 #include <QString>
 
 #include <exception>
@@ -18,6 +21,8 @@ void RunReportingErrors(QWidget *parent, Command &&command)
 {
     try {
         command();
+    } catch (const CommandError &error) {
+        ShowErrorBox(parent, FromUtf16(error.message()));
     } catch (const std::exception &error) {
         ShowErrorBox(parent, QString::fromUtf8(error.what()));
     }

@@ -17,5 +17,5 @@ void CopyCommand(const QString &statusText, QLineEdit &result, TextClipboard &cl
 {
     ReplaceCommand(statusText, result);
     if (!clipboard.setText(result.text()))
-        throw CommandError(FromUtf16(ClipboardRefusedMessage).toStdString());
+        throw CommandError(ClipboardRefusedMessage);
 }

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <stdexcept>
+#include "CommandError.h"
 
 class QLineEdit;
 class QString;
 class TextClipboard;
-
-// Raised by a command that the platform stopped half way; its message is
-// what the user is shown.
-class CommandError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // "Zamień": shows the converted status text in the result field.
 void ReplaceCommand(const QString &statusText, QLineEdit &result);

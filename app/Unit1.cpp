@@ -7,6 +7,8 @@
 #include "FriendEntryItem.h"
 #include "OwnerDrawDelegate.h"
 #include "PreviewGeometry.h"
+#include "PreviewRules.h"
+#include "RefreshPeriod.h"
 #include "RemainingCount.h"
 #include "StatusCommands.h"
 #include "TextClipboard.h"
@@ -154,7 +156,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
             list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     });
 
-    Timer1->setInterval(200);
+    Timer1->setInterval(PreviewRefreshPeriod);
     Timer1->start();
     Memo1->setFocus();
 }
@@ -233,11 +235,8 @@ void TForm1::ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Re
 QRect TForm1::previewArea()
 {
     QRect area = ListboxFriends->visualItemRect(ListboxFriends->item(0));
-    const int lines = int(previewLines->lines().size());
-    if (lines > 0) {
-        const int lastBottom = area.top() + PreviewGeometry::Line(lines - 1).y + ListboxFriends->fontMetrics().height();
-        area.setBottom(std::max(area.bottom(), lastBottom - 1));
-    }
+    area.setHeight(PreviewGeometry::DrawnHeight(area.height(), int(previewLines->lines().size()),
+                                                ListboxFriends->fontMetrics().height()));
     return area & ListboxFriends->viewport()->rect();
 }
 
@@ -253,9 +252,8 @@ void TForm1::Timer1Timer(QObject *)
 void TForm1::Button3Click(QObject *)
 {
     // Qt's label breaks lines at LF only.
-    QString text = FromUtf16(AboutText);
-    text.replace(u'\r', u'\n');
-    QMessageBox box(QMessageBox::NoIcon, FromUtf16(AboutTitle), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, FromUtf16(AboutTitle), FromUtf16(AboutTextWithBreaks(u"\n")),
+                    QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     WidenForTitle(box);
     box.exec();

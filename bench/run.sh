@@ -20,11 +20,14 @@ rounds=${LUMIKO_BENCH_ROUNDS:-15}
 idle_rounds=${LUMIKO_BENCH_IDLE_ROUNDS:-2}
 idle_seconds=10
 keys=${LUMIKO_BENCH_KEYS:-50}
-# Where the window shows the preview list: ListboxFriends in app/Unit1.ui.
-preview_list=400,36,221,169
+# Where the window shows the preview list: ListboxFriends in the window's
+# table, which its two descriptions are held against.
+preview_list=$(python3 -c 'import json, sys
+row = next(c for c in json.load(open(sys.argv[1]))["controls"] if c["name"] == "ListboxFriends")
+print(*row["place"], *row["size"], sep=",")' tests/window/Unit1.json)
 soak_ticks=${LUMIKO_BENCH_SOAK_TICKS:-100000}
 soak_warm=$((soak_ticks / 10))
-build=build-bench
+build=build-bench   # the bench preset's folder
 results=$build/bench-results
 
 for tool in cmake ninja Xvfb python3 pkg-config; do
@@ -39,8 +42,8 @@ if [ "${LUMIKO_BENCH_SESSION_BUS:-1}" != 0 ] && command -v dbus-run-session >/de
 fi
 
 echo "== building ($build, Release)" >&2
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIKO_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target lumiko lumiko_empty_window lumiko_label_window lumiko_timer_window \
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target lumiko lumiko_empty_window lumiko_label_window lumiko_timer_window \
     lumiko_window_probe lumiko_refresh_bench lumiko_convert_bench
 rm -rf "$results"
 mkdir -p "$results"

@@ -12,12 +12,18 @@ endfunction()
 option(LUMIKO_SANITIZE "Build everything with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer" OFF)
 option(LUMIKO_BUILD_FUZZERS "Build the libFuzzer targets (needs clang) instead of the test suite" OFF)
 
+# lumiko_checks: the flags of the checking builds, on our own targets only.
+# The core passes it on to everything built on it (the window, the program,
+# the tests, the fuzz targets); a target of ours outside that links it itself.
+add_library(lumiko_checks INTERFACE)
+
 if(LUMIKO_SANITIZE)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         message(FATAL_ERROR "LUMIKO_SANITIZE needs GCC or Clang")
     endif()
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    target_compile_options(lumiko_checks INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(lumiko_checks INTERFACE -fsanitize=address,undefined)
 endif()
 
 if(LUMIKO_BUILD_FUZZERS)
@@ -25,5 +31,5 @@ if(LUMIKO_BUILD_FUZZERS)
         message(FATAL_ERROR "LUMIKO_BUILD_FUZZERS needs clang (CXX=clang++)")
     endif()
     # Coverage feedback from our own code, not only from the fuzz targets.
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    target_compile_options(lumiko_checks INTERFACE -fsanitize=fuzzer-no-link)
 endif()

@@ -2,6 +2,7 @@
 
 #include "BuiltInImage.h"
 #include "PreviewGeometry.h"
+#include "PreviewRules.h"
 
 #include <QBitmap>
 #include <QFontMetrics>
@@ -75,7 +76,8 @@ QPixmap TransparentIcon(const QPixmap &icon)
     if (icon.isNull())
         return icon;
     const QImage image = icon.toImage();
-    const QColor key = image.pixelColor(0, image.height() - 1);
+    const PreviewGeometry::Offset keyPixel = PreviewGeometry::TransparentColourPixel(image.width(), image.height());
+    const QColor key = image.pixelColor(keyPixel.x, keyPixel.y);
     QPixmap transparent = icon;
     QBitmap mask = QBitmap::fromImage(image.createMaskFromColor(key.rgb(), Qt::MaskInColor));
     mask.setDevicePixelRatio(icon.devicePixelRatio());
@@ -113,8 +115,7 @@ QStringList EditorLines(const QPlainTextEdit &editor)
             lines << text.mid(line.textStart(), line.textLength());
         }
     }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    lines.resize(PreviewGeometry::ShownLineCount(int(lines.size()), !lines.isEmpty() && lines.last().isEmpty()));
     return lines;
 }
 

@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh run
 # Only the program: the tests need packages that running does not.
-cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF
-cmake --build build --target lumiko
-exec ./build/lumiko
+cmake --preset program
+cmake --build --preset program
+exec ./build-program/lumiko

@@ -14,6 +14,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 passed=0
 failed=0
+skipped=0
 # Configures, builds and tests one preset; adds CTest's JUnit counts to the
 # totals. A preset that does not build, or whose report is missing, counts
 # as one failure.
@@ -34,6 +35,7 @@ run_preset() {
     set -- $counts
     passed=$((passed + $1))
     failed=$((failed + $2))
+    skipped=$((skipped + $3))
 }
 
 # The Windows program and its MSI packages first: the default preset's Wine
@@ -48,5 +50,7 @@ run_preset sanitize build-sanitize
 run_preset fuzz build-fuzz
 
 echo
-echo "total: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "total: $passed passed, $failed failed, $skipped skipped"
+# Everything a skip waits for is built above: here a skipped test is one
+# that did not check what it is there for.
+[ "$failed" -eq 0 ] && [ "$skipped" -eq 0 ]

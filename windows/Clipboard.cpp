@@ -1,5 +1,6 @@
 #include "Clipboard.h"
 
+#include <CommandError.h>
 #include <ErrorMessage.h>
 
 #include <cstring>
@@ -27,12 +28,16 @@ private:
 
 void SetClipboardText(HWND owner, std::u16string_view text)
 {
-    const PlatformError refused{std::u16string(ClipboardRefusedMessage)};
+    const CommandError refused(ClipboardRefusedMessage);
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory)
         throw refused;
     void *target = GlobalLock(memory);
+    if (!target) {
+        GlobalFree(memory);
+        throw refused;
+    }
     std::memcpy(target, text.data(), text.size() * sizeof(char16_t));
     static_cast<char16_t *>(target)[text.size()] = u'\0';
     GlobalUnlock(memory);

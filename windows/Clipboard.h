@@ -5,14 +5,8 @@
 #include <string>
 #include <string_view>
 
-// A failure inside the platform, carried to the handler's caller, which
-// shows `message` in the error box.
-struct PlatformError {
-    std::u16string message;
-};
-
 // Replaces the clipboard's contents with `text` as CF_UNICODETEXT. Throws
-// PlatformError when the clipboard cannot be opened (another program holds
+// CommandError when the clipboard cannot be opened (another program holds
 // it) or does not take the text; the clipboard then keeps what it held.
 void SetClipboardText(HWND owner, std::u16string_view text);
 

@@ -85,8 +85,14 @@ DialogLayout ReadDialogLayout(const void *dialogTemplate)
 
 void ApplyPixelLayout(HWND dialog, HINSTANCE module, LPCWSTR name)
 {
+    // The dialog was made from this very template, so it is there; were it
+    // not, the controls stay where the dialog manager put them.
     const HRSRC found = FindResourceW(module, name, RT_DIALOG);
-    const DialogLayout layout = ReadDialogLayout(LockResource(LoadResource(module, found)));
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void *data = loaded ? LockResource(loaded) : nullptr;
+    if (!data)
+        return;
+    const DialogLayout layout = ReadDialogLayout(data);
 
     RECT frame{0, 0, layout.client.cx, layout.client.cy};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,

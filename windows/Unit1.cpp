@@ -7,9 +7,12 @@
 #include "resource.h"
 
 #include <AboutText.h>
+#include <CommandError.h>
 #include <ConvertLineBreaks.h>
 #include <ErrorMessage.h>
 #include <PreviewGeometry.h>
+#include <PreviewRules.h>
+#include <RefreshPeriod.h>
 #include <RemainingCount.h>
 #include <StatusLength.h>
 #include <WindowPlacement.h>
@@ -21,7 +24,6 @@
 namespace {
 
 constexpr UINT_PTR Timer1Id = 1;
-constexpr UINT Timer1Interval = 200;
 
 std::u16string platformLowerCase(std::u16string_view text)
 {
@@ -44,18 +46,16 @@ std::u16string executablePath()
     }
 }
 
-// The About text separates its lines with single CRs. The box gets CR LF
-// instead: that is the line end every message box breaks on, and what Ctrl+C
-// in the box then copies pastes as four lines anywhere.
-std::u16string withCrLf(std::u16string_view text)
+// A message of the run-time library, in UTF-8, as the W functions take it.
+std::u16string fromUtf8(const char *text)
 {
-    std::u16string shown;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        shown += text[i];
-        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
-            shown += u'\n';
-    }
-    return shown;
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (length <= 1)
+        return {};
+    std::u16string wide(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t *>(wide.data()), length);
+    wide.pop_back(); // the terminating 0
+    return wide;
 }
 
 // Sizes a label to its text in its font, as the label's own size in the
@@ -179,7 +179,7 @@ void TForm1::Create(HWND dialog)
 
     StatusChanged();
     CenterOnDesktop();
-    Timer1 = SetTimer(dialog, Timer1Id, Timer1Interval, nullptr);
+    Timer1 = SetTimer(dialog, Timer1Id, static_cast<UINT>(PreviewRefreshPeriod.count()), nullptr);
 }
 
 // Centred on the whole virtual desktop, all monitors taken together, its own
@@ -254,11 +254,10 @@ void TForm1::Click(int id, HWND sender)
         default:
             break;
         }
-    } catch (const PlatformError &error) {
-        ShowError(error.message);
+    } catch (const CommandError &error) {
+        ShowError(error.message());
     } catch (const std::exception &error) {
-        const std::string what = error.what();
-        ShowError(std::u16string(what.begin(), what.end()));
+        ShowError(fromUtf8(error.what()));
     }
 }
 
@@ -332,10 +331,11 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
     const auto icon = reinterpret_cast<HBITMAP>(SendMessageW(Image1, STM_GETIMAGE, IMAGE_BITMAP, 0));
     BITMAP size{};
     if (icon && GetObjectW(icon, sizeof size, &size)) {
+        const Offset key = TransparentColourPixel(size.bmWidth, size.bmHeight);
         const HDC source = CreateCompatibleDC(Canvas);
         const HGDIOBJ previous = SelectObject(source, icon);
         TransparentBlt(Canvas, Rect.left + Icon.x, Rect.top + Icon.y, size.bmWidth, size.bmHeight, source, 0, 0,
-                       size.bmWidth, size.bmHeight, GetPixel(source, 0, size.bmHeight - 1));
+                       size.bmWidth, size.bmHeight, GetPixel(source, key.x, key.y));
         SelectObject(source, previous);
         DeleteDC(source);
     }
@@ -357,9 +357,9 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
 
     // The editor's lines as it wraps them; a last line that is empty is not
     // one the preview shows.
-    int lines = static_cast<int>(SendMessageW(Memo1, EM_GETLINECOUNT, 0, 0));
-    if (lines > 0 && SendMessageW(Memo1, EM_LINELENGTH, SendMessageW(Memo1, EM_LINEINDEX, lines - 1, 0), 0) == 0)
-        --lines;
+    const int count = static_cast<int>(SendMessageW(Memo1, EM_GETLINECOUNT, 0, 0));
+    const int lines = ShownLineCount(
+        count, count > 0 && SendMessageW(Memo1, EM_LINELENGTH, SendMessageW(Memo1, EM_LINEINDEX, count - 1, 0), 0) == 0);
     for (int k = 0; k < lines; ++k) {
         const std::u16string line = editLine(Memo1, k);
         TextOutW(Canvas, Rect.left + Line(k).x, Rect.top + Line(k).y, AsWide(line), static_cast<int>(line.size()));
@@ -377,7 +377,9 @@ void TForm1::Timer1Timer(UINT_PTR)
 
 void TForm1::Button3Click(HWND)
 {
-    MessageBoxW(Handle, AsWide(withCrLf(AboutText)), AsWide(std::u16string(AboutTitle)), MB_OK);
+    // CR LF: the line end every message box breaks on, and what Ctrl+C in
+    // the box then copies pastes as four lines anywhere.
+    MessageBoxW(Handle, AsWide(AboutTextWithBreaks(u"\r\n")), AsWide(std::u16string(AboutTitle)), MB_OK);
 }
 
 void TForm1::Button2Click(HWND)

@@ -8,14 +8,38 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 namespace {
+
+// The window as Unit1.json says it is: the table its two descriptions,
+// Unit1.ui and Unit1.rc, are held against.
+QJsonObject windowTable()
+{
+    QFile file(QStringLiteral(LUMIKO_WINDOW_TABLE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// What a control shows as its text; the list shows its items instead.
+QString captionOf(const QWidget *widget)
+{
+    if (const auto *editor = qobject_cast<const QPlainTextEdit *>(widget))
+        return editor->toPlainText();
+    const QVariant text = widget->property("text");
+    return text.isValid() ? text.toString() : QString();
+}
 
 class RefusingClipboard : public TextClipboard
 {
@@ -54,43 +78,60 @@ private slots:
     void windowIsLaidOutAsDescribed()
     {
         showForm();
-        QCOMPARE(form->windowTitle(), QString("Lumiko xD"));
-        QCOMPARE(form->size(), QSize(627, 210));
-        QCOMPARE(form->minimumSize(), QSize(627, 210));
-        QCOMPARE(form->maximumSize(), QSize(627, 210));
+        const QJsonObject table = windowTable();
+        QVERIFY2(!table.isEmpty(), "cannot read " LUMIKO_WINDOW_TABLE);
+        const QJsonArray client = table["client"].toArray();
+        const QSize size(client[0].toInt(), client[1].toInt());
+        QCOMPARE(form->windowTitle(), table["caption"].toString());
+        QCOMPARE(form->size(), size);
+        QCOMPARE(form->minimumSize(), size);
+        QCOMPARE(form->maximumSize(), size);
         const Qt::WindowFlags flags = form->windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(form->windowType(), Qt::Window);   // keeps its taskbar entry
 
-        const struct {
-            QWidget *widget;
-            QRect geometry;
-        } controls[] = {
-            {form->Image1, {212, 188, 15, 18}},
-            {form->Memo1, {4, 28, 389, 149}},         {form->Edit1, {4, 4, 389, 21}},
-            {form->Button1, {400, 4, 73, 25}},        {form->ListboxFriends, {400, 36, 221, 169}},
-            {form->Button2, {476, 4, 75, 25}},        {form->Button3, {556, 4, 65, 25}},
-        };
-        for (const auto &control : controls)
-            QCOMPARE(control.widget->geometry(), control.geometry);
-
-        // The count: right-aligned at the editor's right edge, on the author's row.
-        QCOMPARE(form->LabelRemaining->geometry().right(), 392);
-        QCOMPARE(form->LabelRemaining->y(), 188);
-        QVERIFY(form->LabelRemaining->x() >= 212);
-        QVERIFY(form->LabelRemaining->alignment().testFlag(Qt::AlignRight));
-        QCOMPARE(form->Label1->pos(), QPoint(8, 188));
-        QCOMPARE(form->Label1->size(), form->Label1->sizeHint());   // fitted to its text
-        QCOMPARE(form->Label1->text(), QString("Fajny program no nie? Autor: Trombek"));
-        QCOMPARE(form->Button1->text(), QString("Zamień"));
-        QCOMPARE(form->Button2->text(), QString("Kopiuj"));
-        QCOMPARE(form->Button3->text(), QString("About xD"));
+        // Every control where the table puts it, with its caption and items.
+        const QJsonArray controls = table["controls"].toArray();
+        QVERIFY(!controls.isEmpty());
+        QRect imagePlace;
+        for (const QJsonValue &value : controls) {
+            const QJsonObject control = value.toObject();
+            const QString name = control["name"].toString();
+            auto *widget = form->findChild<QWidget *>(name);
+            QVERIFY2(widget != nullptr, qPrintable(name));
+            const QJsonArray place = control["place"].toArray();
+            const QJsonArray extent = control["size"].toArray();
+            const QRect described(place[0].toInt(), place[1].toInt(), extent[0].toInt(), extent[1].toInt());
+            if (widget == form->Image1)
+                imagePlace = described;
+            if (widget == form->Label1) {
+                QCOMPARE(widget->pos(), described.topLeft());
+                QCOMPARE(widget->size(), widget->sizeHint());   // fitted to its text
+            } else if (widget == form->LabelRemaining) {
+                // The count: right-aligned at its right edge, on the author's row.
+                QCOMPARE(widget->geometry().right(), described.right());
+                QCOMPARE(widget->y(), described.y());
+                QVERIFY(form->LabelRemaining->alignment().testFlag(Qt::AlignRight));
+            } else {
+                QVERIFY2(widget->geometry() == described, qPrintable(name));
+            }
+            QVERIFY2(widget->isVisibleTo(form.get()) == control["visible"].toBool(), qPrintable(name));
+            if (!control["caption"].isNull())
+                QCOMPARE(captionOf(widget), control["caption"].toString());
+            if (control.contains("items")) {
+                auto *list = qobject_cast<QListWidget *>(widget);
+                QVERIFY2(list != nullptr, qPrintable(name));
+                QStringList items;
+                for (int i = 0; i < list->count(); ++i)
+                    items << list->item(i)->text();
+                QCOMPARE(items, control["items"].toVariant().toStringList());
+            }
+        }
+        QVERIFY(form->LabelRemaining->x() >= imagePlace.x());   // never over the icon's place
         QVERIFY(!form->Image1->isVisible());
-        QCOMPARE(form->Image1->pixmap().size(), QSize(15, 18));
-        QCOMPARE(form->ListboxFriends->count(), 1);
-        QCOMPARE(form->ListboxFriends->item(0)->text(), QString("Podgląd xD"));
+        QCOMPARE(form->Image1->pixmap().size(), imagePlace.size());
         QVERIFY(form->Edit1->isReadOnly());
         QCOMPARE(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -145,8 +186,11 @@ private slots:
     void tabVisitsControlsInOrderAndWraps()
     {
         showForm();
-        const QList<QWidget *> order = {form->Memo1,   form->Edit1,   form->Button1, form->ListboxFriends,
-                                        form->Button2, form->Button3, form->Memo1};
+        QList<QWidget *> order;
+        for (const QJsonValue &name : windowTable()["tabOrder"].toArray())
+            order << form->findChild<QWidget *>(name.toString());
+        QVERIFY(order.size() > 1 && !order.contains(nullptr));
+        order << order.first();   // and round again
         QTRY_COMPARE(QApplication::focusWidget(), order.first());
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

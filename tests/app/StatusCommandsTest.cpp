@@ -1,5 +1,8 @@
+#include "ErrorBox.h"
+#include "MessageBoxWatcher.h"
 #include "StatusCommands.h"
 #include "TextClipboard.h"
+#include "Utf16.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,9 +78,19 @@ private slots:
             CopyCommand("a\r\nb", result, clipboard);
             QFAIL("no error raised");
         } catch (const CommandError &error) {
-            QCOMPARE(QString(error.what()), QString("Cannot open clipboard"));
+            QCOMPARE(FromUtf16(error.message()), QString("Cannot open clipboard"));
         }
         QCOMPARE(result.text(), QString("a\nb"));
+    }
+
+    void commandErrorReachesTheErrorBoxAsWritten()
+    {
+        // Polish letters and a dash outside Latin-1: nothing on the way may
+        // take the message for bytes.
+        const SeenMessageBox seen = closeMessageBoxOpenedBy(
+            [] { RunReportingErrors(nullptr, [] { throw CommandError(u"Schowek zajęty – spróbuj później"); }); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QString("Schowek zajęty – spróbuj później."));
     }
 
     void systemClipboardTakesTextWithLineFeeds()
