@@ -9,7 +9,14 @@ struct Offset {
     int y;
 };
 
+struct Size {
+    int width;
+    int height;
+};
+
 inline constexpr int ItemHeight = 150;
+// The status icon's size as drawn; its double-size image is drawn to the same.
+inline constexpr Size IconSize{15, 18};
 inline constexpr Offset Icon{2, 2};
 inline constexpr Offset Name{20, 4};
 inline constexpr Offset FirstLine{20, 20};
@@ -33,7 +40,8 @@ constexpr int Scaled(int pixels, int dpi)
 constexpr Offset Scaled(Offset offset, int dpi) { return {Scaled(offset.x, dpi), Scaled(offset.y, dpi)}; }
 
 // The status icon drawn from its double-size image from 1.5 times the design
-// resolution up; below that the standard one is sharper than a halved double.
+// resolution up; below that the standard one, which the double would lose
+// more detail to when shrunk that far.
 constexpr bool DoubleStatusIcon(int dpi) { return dpi >= DesignDpi * 3 / 2; }
 
 // The entry's geometry at a window's resolution: each part's place from the
@@ -44,6 +52,7 @@ struct Scale {
 
     constexpr int itemHeight() const { return Scaled(ItemHeight, dpi); }
     constexpr Offset icon() const { return Scaled(Icon, dpi); }
+    constexpr Size iconSize() const { return {Scaled(IconSize.width, dpi), Scaled(IconSize.height, dpi)}; }
     constexpr Offset name() const { return Scaled(Name, dpi); }
     constexpr int linePitch() const { return Scaled(LinePitch, dpi); }
     constexpr Offset line(int k) const

@@ -446,7 +446,10 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
     if (icon && GetObjectW(icon, sizeof size, &size)) {
         const HDC source = CreateCompatibleDC(Canvas);
         const HGDIOBJ previous = SelectObject(source, icon);
-        TransparentBlt(Canvas, Rect.left + at.icon().x, Rect.top + at.icon().y, size.bmWidth, size.bmHeight, source, 0, 0,
+        // Drawn to the icon's size at this resolution, from whichever image
+        // the window holds for it.
+        TransparentBlt(Canvas, Rect.left + at.icon().x, Rect.top + at.icon().y, at.iconSize().width,
+                       at.iconSize().height, source, 0, 0,
                        size.bmWidth, size.bmHeight, GetPixel(source, 0, size.bmHeight - 1));
         SelectObject(source, previous);
         DeleteDC(source);

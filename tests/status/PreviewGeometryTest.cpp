@@ -11,20 +11,26 @@ TEST(PreviewGeometry, ScalesWithTheWindowsResolution)
     const struct {
         int dpi;
         int itemHeight;
-        Offset icon, name, line0, line1;
+        Offset icon;
+        Size iconSize;
+        Offset name, line0, line1;
         int pitch;
         bool doubleIcon;
     } cases[] = {
-        {96, 150, {2, 2}, {20, 4}, {20, 20}, {20, 34}, 14, false},
-        {120, 188, {3, 3}, {25, 5}, {25, 25}, {25, 43}, 18, false}, // 17.5 rounds up
-        {144, 225, {3, 3}, {30, 6}, {30, 30}, {30, 51}, 21, true},
-        {192, 300, {4, 4}, {40, 8}, {40, 40}, {40, 68}, 28, true},
+        {96, 150, {2, 2}, {15, 18}, {20, 4}, {20, 20}, {20, 34}, 14, false},
+        {120, 188, {3, 3}, {19, 23}, {25, 5}, {25, 25}, {25, 43}, 18, false}, // 17.5 rounds up
+        {144, 225, {3, 3}, {23, 27}, {30, 6}, {30, 30}, {30, 51}, 21, true},
+        {192, 300, {4, 4}, {30, 36}, {40, 8}, {40, 40}, {40, 68}, 28, true},
     };
     for (const auto &c : cases) {
         const Scale at{c.dpi};
         EXPECT_EQ(at.itemHeight(), c.itemHeight) << c.dpi;
         EXPECT_EQ(at.icon().x, c.icon.x) << c.dpi;
         EXPECT_EQ(at.icon().y, c.icon.y) << c.dpi;
+        EXPECT_EQ(at.iconSize().width, c.iconSize.width) << c.dpi;
+        EXPECT_EQ(at.iconSize().height, c.iconSize.height) << c.dpi;
+        // The icon ends left of the name at every resolution.
+        EXPECT_LT(at.icon().x + at.iconSize().width, at.name().x) << c.dpi;
         EXPECT_EQ(at.name().x, c.name.x) << c.dpi;
         EXPECT_EQ(at.name().y, c.name.y) << c.dpi;
         EXPECT_EQ(at.line(0).x, c.line0.x) << c.dpi;
