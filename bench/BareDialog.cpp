@@ -4,12 +4,25 @@
 // subclassing, no timer. It carries the same manifest (common controls 6), so
 // the two differ only by what Lumiko xD itself does. Closing it ends the
 // program with 0.
+//
+// Built again with LUMIKO_BENCH_IDLE_TIMER, it runs a 200 ms timer that does
+// nothing: what waking five times a second costs by itself. With
+// LUMIKO_BENCH_REPAINT too, each tick repaints the line of text at once, as
+// Lumiko xD repaints its preview: the least such a refresh costs.
 #include <windows.h>
 
 namespace {
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+#ifdef LUMIKO_BENCH_IDLE_TIMER
+    if (message == WM_TIMER) {
+#ifdef LUMIKO_BENCH_REPAINT
+        RedrawWindow(GetWindow(window, GW_CHILD), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+#endif
+        return 0;
+    }
+#endif
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -46,6 +59,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                    L"MS Sans Serif");
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+#ifdef LUMIKO_BENCH_IDLE_TIMER
+    SetTimer(window, 1, 200, nullptr);
+#endif
     ShowWindow(window, show);
 
     MSG msg;

@@ -305,12 +305,13 @@ def windows_rows(table, results):
         lumiko = statistics.median(share["lumiko"])
         table.add("Idle CPU under Wine over %.0f s in the background, 200 ms refresh on (median of %d)"
                   % (int(rows[0][4]) / 1e9, len(share["lumiko"])), "%.3f %%" % lumiko,
-                  "bare dialog %.3f %%" % statistics.median(share["bare"]), "", "< 0.1 % of a core",
-                  verdict(lumiko < 0.1))
-        table.add("… the X server's CPU meanwhile (both windows)", "%.3f %%" % statistics.median(share["Xserver"]))
+                  "bare dialog %.3f %%; with an idle 200 ms timer %.3f %%; repainting its text at each tick %.3f %%"
+                  % tuple(statistics.median(share.get(name, [0.0])) for name in ("bare", "timer", "repaint")),
+                  "", "< 0.1 % of a core", verdict(lumiko < 0.1))
+        table.add("… the X server's CPU meanwhile (all four windows)", "%.3f %%" % statistics.median(share["Xserver"]))
         server = read_tsv(os.path.join(results, "windows-server.tsv"))
         if server:
-            table.add("… the Wine server's CPU ticks per round (both programs started, idle, closed)",
+            table.add("… the Wine server's CPU ticks per round (all four started, idle, closed)",
                       ", ".join(row[1] for row in server))
     else:
         table.add("Idle CPU under Wine", "not measured")

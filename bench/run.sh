@@ -103,7 +103,8 @@ windows_table() {
     fi
     echo "== Windows: building lumiko.exe and the bare dialog (windows preset)" >&2
     cmake --preset windows >/dev/null
-    cmake --build --preset windows --target lumiko lumiko_bare_dialog >/dev/null
+    cmake --build --preset windows --target lumiko lumiko_bare_dialog lumiko_bare_timer_dialog \
+        lumiko_bare_repaint_dialog >/dev/null
     export WINEPREFIX=$PWD/$build/wine WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
     if [ ! -e "$WINEPREFIX/lumiko-ready" ]; then
         rm -rf "$WINEPREFIX"
@@ -117,22 +118,31 @@ windows_table() {
     wineserver -p
     # The programs exec Wine, which keeps their pid: the probe finds their
     # windows by it (_NET_WM_PID) and reads their memory and CPU time.
-    for name in lumiko lumiko_bare_dialog; do
+    for name in lumiko lumiko_bare_dialog lumiko_bare_timer_dialog lumiko_bare_repaint_dialog; do
         printf '#!/bin/sh\nexec wine %s\n' "$PWD/build-windows/windows/$name.exe" >"$runtime/$name"
         chmod +x "$runtime/$name"
     done
     local wlumiko="lumiko=$runtime/lumiko" bare="bare=$runtime/lumiko_bare_dialog"
+    local timer="timer=$runtime/lumiko_bare_timer_dialog" repaint="repaint=$runtime/lumiko_bare_repaint_dialog"
     echo "== Windows: start-up and peak memory: $rounds runs of each, alternated" >&2
     "$probe" startup "$rounds" 2 "$wlumiko" "$bare" >"$results/windows-startup.tsv" 2>>"$log"
     echo "== Windows: idle: $idle_rounds x ${idle_seconds} s, in the background" >&2
-    local server
-    server=$(pgrep -n -x wineserver || true)
+    # The prefix's server (wineserver64 on Debian), started above: the one
+    # working in this prefix's server folder, whatever other prefixes run.
+    local server= folder candidate
+    # shellcheck disable=SC2046
+    folder=$(printf '/tmp/.wine-%d/server-%x-%x' "$(id -u)" $(stat -c '%d %i' "$WINEPREFIX"))
+    for candidate in $(pgrep -u "$(id -u)" '^wineserver' || true); do
+        [ "$(readlink "/proc/$candidate/cwd" 2>/dev/null)" = "$folder" ] && server=$candidate
+    done
+    ticks() { if [ -n "$server" ] && [ -r "/proc/$server/stat" ]; then awk '{print $14 + $15}' "/proc/$server/stat"; else echo 0; fi; }
     for _ in $(seq "$idle_rounds"); do
         local before after
-        before=$(awk '{print $14 + $15}' "/proc/$server/stat" 2>/dev/null || echo 0)
-        "$probe" idle "$idle_seconds" 2 "$xvfb_pid" - "$wlumiko" "$bare" >>"$results/windows-idle.tsv" 2>>"$log"
-        after=$(awk '{print $14 + $15}' "/proc/$server/stat" 2>/dev/null || echo 0)
-        # The Wine server's ticks over the whole round (start, settle, idle, close of both).
+        before=$(ticks)
+        "$probe" idle "$idle_seconds" 2 "$xvfb_pid" - "$wlumiko" "$bare" "$timer" "$repaint" \
+            >>"$results/windows-idle.tsv" 2>>"$log"
+        after=$(ticks)
+        # The Wine server's ticks over the whole round (start, settle, idle, close of all four).
         printf 'wineserver\t%s\n' "$((after - before))" >>"$results/windows-server.tsv"
     done
     wineserver -k
