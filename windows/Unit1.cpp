@@ -121,6 +121,8 @@ TForm1::~TForm1()
         DeleteObject(listFont);
     if (dialogFont)
         DeleteObject(dialogFont);
+    if (listBoldFont)
+        DeleteObject(listBoldFont);
     if (doubleIcon)
         DeleteObject(doubleIcon);
 }
@@ -240,6 +242,12 @@ void TForm1::ScaleTo(UINT newDpi)
     SendMessageW(ListboxFriends, WM_SETFONT, reinterpret_cast<WPARAM>(listFont), FALSE);
     if (oldListFont)
         DeleteObject(oldListFont);
+    LOGFONTW bold{};
+    GetObjectW(listFont, sizeof bold, &bold);
+    bold.lfWeight = FW_BOLD;
+    if (listBoldFont)
+        DeleteObject(listBoldFont);
+    listBoldFont = CreateFontIndirectW(&bold);
     SendMessageW(ListboxFriends, LB_SETITEMHEIGHT, 0, PreviewGeometry::Scale{at}.itemHeight());
 
     const HBITMAP icon = PreviewGeometry::DoubleStatusIcon(at) && doubleIcon ? doubleIcon : standardIcon;
@@ -459,15 +467,12 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
     SetTextAlign(Canvas, TA_TOP | TA_LEFT | TA_NOUPDATECP);
     SetBkMode(Canvas, OPAQUE);
 
-    LOGFONTW font{};
-    GetObjectW(GetCurrentObject(Canvas, OBJ_FONT), sizeof font, &font);
-    font.lfWeight = FW_BOLD;
-    const HFONT bold = CreateFontIndirectW(&font);
-    const HGDIOBJ regular = SelectObject(Canvas, bold);
+    // The list's font made bold once per resolution, not at every tick: a
+    // font made afresh is looked up afresh, five times a second.
+    const HGDIOBJ regular = SelectObject(Canvas, listBoldFont);
     const std::u16string name = listItemText(Control, Index);
     TextOutW(Canvas, Rect.left + at.name().x, Rect.top + at.name().y, AsWide(name), static_cast<int>(name.size()));
     SelectObject(Canvas, regular);
-    DeleteObject(bold);
 
     const std::vector<std::u16string> lines = shownLines(Memo1);
     for (std::size_t k = 0; k < lines.size(); ++k) {

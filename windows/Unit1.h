@@ -45,6 +45,7 @@ private:
     DialogLayout layout;
     UINT dpi = 96;
     HFONT dialogFont = nullptr;
+    HFONT listBoldFont = nullptr;
     HBITMAP standardIcon = nullptr;
     HBITMAP doubleIcon = nullptr;
     bool refusalTold = false;
