@@ -131,9 +131,12 @@ windows_table() {
     # working in this prefix's server folder, whatever other prefixes run.
     local server= folder candidate
     # shellcheck disable=SC2046
-    folder=$(printf '/tmp/.wine-%d/server-%x-%x' "$(id -u)" $(stat -c '%d %i' "$WINEPREFIX"))
+    # (server-DEVICE-INODE of the prefix, in a temporary folder of Wine's choice).
+    folder=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
     for candidate in $(pgrep -u "$(id -u)" '^wineserver' || true); do
-        [ "$(readlink "/proc/$candidate/cwd" 2>/dev/null)" = "$folder" ] && server=$candidate
+        case "$(readlink "/proc/$candidate/cwd" 2>/dev/null)" in
+        */"$folder") server=$candidate ;;
+        esac
     done
     ticks() { if [ -n "$server" ] && [ -r "/proc/$server/stat" ]; then awk '{print $14 + $15}' "/proc/$server/stat"; else echo 0; fi; }
     for _ in $(seq "$idle_rounds"); do

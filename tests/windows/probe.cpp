@@ -243,6 +243,7 @@ int wmain(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | modules TITLE | places TITLE | controls TITLE\n");
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS | modules TITLE | "
+                         "places TITLE | controls TITLE | focus TITLE | key VK | layout TITLE | version FILE\n");
     return 2;
 }
