@@ -262,6 +262,8 @@ class ClipboardHolder:
         self.process = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard-while-copying", MAIN_TITLE,
                                          str(milliseconds)], env=dict(SERVER.env, **WINE.env),
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        test.addCleanup(self.process.stdout.close)
+        test.addCleanup(self.process.wait)
         test.addCleanup(self.process.kill)
         test.assertEqual(self.read_line(), b"held")
 
