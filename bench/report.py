@@ -269,8 +269,66 @@ def soak_rows(table, results):
               "**GROWS**" if grows else "flat")
 
 
+def windows_rows(table, results):
+    """lumiko.exe under Wine against a bare Win32 window with one line of text."""
+    runs = read_tsv(os.path.join(results, "windows-startup.tsv"))
+    by_name = {}
+    for _, name, _run, map_ms, frame_ms, cpu_ms, close_ms, hwm, maxrss, exit_status in runs:
+        by_name.setdefault(name, []).append(
+            dict(map=float(map_ms), frame=float(frame_ms), cpu=float(cpu_ms), close=float(close_ms),
+                 hwm=int(hwm), maxrss=int(maxrss), exit=int(exit_status)))
+    if "lumiko" in by_name and "bare" in by_name:
+        lumiko, bare = by_name["lumiko"], by_name["bare"]
+
+        def compare(figure, key, unit, fmt, target=None):
+            a = statistics.median(run[key] for run in lumiko)
+            b = statistics.median(run[key] for run in bare)
+            table.add(figure, (fmt % a) + " " + unit, "bare dialog %s %s" % (fmt % b, unit), "%.2f" % (a / b),
+                      "≤ %.2f×" % target if target else "", verdict(a / b <= target) if target else "info")
+
+        compare("Start-up under Wine: exec → window mapped (median of %d, alternated)" % len(lumiko), "map", "ms",
+                "%.1f", 1.05)
+        compare("Start-up under Wine: exec → first frame drawn", "frame", "ms", "%.1f")
+        compare("Start-up under Wine: CPU time used up to the first frame", "cpu", "ms", "%.1f")
+        compare("Peak resident memory of the Wine process (VmHWM just before the close)", "hwm", "KiB", "%.0f",
+                1.05)
+        bad = [run["exit"] for named in by_name.values() for run in named if run["exit"] != 0]
+        table.add("Exit status after WM_DELETE_WINDOW, every run", "0" if not bad else "non-zero: %s" % bad,
+                  "", "", "0", verdict(not bad))
+    else:
+        table.add("Windows start-up under Wine", "not measured")
+    rows = read_tsv(os.path.join(results, "windows-idle.tsv"))
+    if rows:
+        share = {}
+        for _, name, cpu_ns, _ticks, wall_ns in rows:
+            share.setdefault(name, []).append(100.0 * int(cpu_ns) / int(wall_ns))
+        lumiko = statistics.median(share["lumiko"])
+        table.add("Idle CPU under Wine over %.0f s in the background, 200 ms refresh on (median of %d)"
+                  % (int(rows[0][4]) / 1e9, len(share["lumiko"])), "%.3f %%" % lumiko,
+                  "bare dialog %.3f %%; with an idle 200 ms timer %.3f %%; repainting its text at each tick %.3f %%"
+                  % tuple(statistics.median(share.get(name, [0.0])) for name in ("bare", "timer", "repaint")),
+                  "", "< 0.1 % of a core", verdict(lumiko < 0.1))
+        table.add("… the X server's CPU meanwhile (all four windows)", "%.3f %%" % statistics.median(share["Xserver"]))
+        server = read_tsv(os.path.join(results, "windows-server.tsv"))
+        if server:
+            table.add("… the Wine server's CPU ticks per round (all four started, idle, closed)",
+                      ", ".join(row[1] for row in server))
+    else:
+        table.add("Idle CPU under Wine", "not measured")
+
+
 def main():
     results = sys.argv[1]
+    if not os.path.exists(os.path.join(results, "startup.tsv")):
+        # bench/run.sh windows: the Windows table alone.
+        table = Table()
+        windows_rows(table, results)
+        print("Lumiko xD for Windows under Wine, " + machine(results))
+        print()
+        print(table.markdown())
+        return
+    windows = Table()
+    windows_rows(windows, results)
     table = Table()
     startup_rows(table, results)
     idle_rows(table, results)
@@ -282,6 +340,10 @@ def main():
     print("Lumiko xD benchmarks, " + machine(results))
     print()
     print(table.markdown())
+    print()
+    print("Windows program under Wine")
+    print()
+    print(windows.markdown())
 
 
 if __name__ == "__main__":

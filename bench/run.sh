@@ -11,8 +11,15 @@
 # state (default 2), LUMIKO_BENCH_KEYS keys typed for keystroke to preview
 # (default 50), LUMIKO_BENCH_SOAK_TICKS refreshes in the soak (default
 # 100000), LUMIKO_BENCH_SESSION_BUS=0 to run without a session bus,
-# LUMIKO_BENCH_CALLGRIND=0 to count no instructions.
+# LUMIKO_BENCH_CALLGRIND=0 to count no instructions, LUMIKO_BENCH_WINDOWS=0
+# to leave out the Windows program under Wine.
+#
+# `bash bench/run.sh windows` runs the Windows table alone: lumiko.exe of the
+# windows preset under Wine against bench/BareDialog.cpp, a bare Win32
+# window of the same size with one line of text, in a Wine prefix of its own
+# (build-bench/wine, made on the first run).
 set -euo pipefail
+only=${1:-all}
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 
@@ -43,8 +50,12 @@ fi
 
 echo "== building ($build, Release)" >&2
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target lumiko lumiko_empty_window lumiko_label_window lumiko_timer_window \
-    lumiko_window_probe lumiko_refresh_bench lumiko_convert_bench
+if [ "$only" = windows ]; then
+    cmake --build --preset bench --target lumiko_window_probe
+else
+    cmake --build --preset bench --target lumiko lumiko_empty_window lumiko_label_window lumiko_timer_window \
+        lumiko_window_probe lumiko_refresh_bench lumiko_convert_bench
+fi
 rm -rf "$results"
 mkdir -p "$results"
 # Other work on the machine shows in every wall-clock figure: note how busy it was.
@@ -60,7 +71,11 @@ timer="timer=$build/bench/lumiko_timer_window"
 # A private X server, its display number chosen by Xvfb itself.
 runtime=$(mktemp -d)
 xvfb_pid=
+wine_started=
 cleanup() {
+    if [ -n "$wine_started" ]; then
+        wineserver -k 2>/dev/null || true
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -80,6 +95,72 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$runtime"
 chmod 700 "$runtime"
 log=$results/programs.log
+
+# The Windows program under Wine against a bare Win32 window: start-up,
+# memory and idle CPU. Both run in one prefix whose server and desktop
+# process are started first and kept running, as Windows keeps its own.
+windows_table() {
+    if ! command -v wine >/dev/null || ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
+        echo "bench/run.sh: no wine or mingw-w64; the Windows table is left out" >&2
+        return
+    fi
+    echo "== Windows: building lumiko.exe and the bare dialog (windows preset)" >&2
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows --target lumiko lumiko_bare_dialog lumiko_bare_timer_dialog \
+        lumiko_bare_repaint_dialog >/dev/null
+    export WINEPREFIX=$PWD/$build/wine WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+    if [ ! -e "$WINEPREFIX/lumiko-ready" ]; then
+        rm -rf "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+        wineserver -w
+        # Debian's Wine does not find the fonts it ships ("MS Sans Serif").
+        cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+        touch "$WINEPREFIX/lumiko-ready"
+    fi
+    wine_started=1
+    wineserver -p
+    # The programs exec Wine, which keeps their pid: the probe finds their
+    # windows by it (_NET_WM_PID) and reads their memory and CPU time.
+    for name in lumiko lumiko_bare_dialog lumiko_bare_timer_dialog lumiko_bare_repaint_dialog; do
+        printf '#!/bin/sh\nexec wine %s\n' "$PWD/build-windows/windows/$name.exe" >"$runtime/$name"
+        chmod +x "$runtime/$name"
+    done
+    local wlumiko="lumiko=$runtime/lumiko" bare="bare=$runtime/lumiko_bare_dialog"
+    local timer="timer=$runtime/lumiko_bare_timer_dialog" repaint="repaint=$runtime/lumiko_bare_repaint_dialog"
+    echo "== Windows: start-up and peak memory: $rounds runs of each, alternated" >&2
+    "$probe" startup "$rounds" 2 "$wlumiko" "$bare" >"$results/windows-startup.tsv" 2>>"$log"
+    echo "== Windows: idle: $idle_rounds x ${idle_seconds} s, in the background" >&2
+    # The prefix's server (wineserver64 on Debian), started above: the one
+    # working in this prefix's server folder, whatever other prefixes run.
+    local server= folder candidate
+    # shellcheck disable=SC2046
+    # (server-DEVICE-INODE of the prefix, in a temporary folder of Wine's choice).
+    folder=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+    for candidate in $(pgrep -u "$(id -u)" '^wineserver' || true); do
+        case "$(readlink "/proc/$candidate/cwd" 2>/dev/null)" in
+        */"$folder") server=$candidate ;;
+        esac
+    done
+    ticks() { if [ -n "$server" ] && [ -r "/proc/$server/stat" ]; then awk '{print $14 + $15}' "/proc/$server/stat"; else echo 0; fi; }
+    for _ in $(seq "$idle_rounds"); do
+        local before after
+        before=$(ticks)
+        "$probe" idle "$idle_seconds" 2 "$xvfb_pid" - "$wlumiko" "$bare" "$timer" "$repaint" \
+            >>"$results/windows-idle.tsv" 2>>"$log"
+        after=$(ticks)
+        # The Wine server's ticks over the whole round (start, settle, idle, close of all four).
+        printf 'wineserver\t%s\n' "$((after - before))" >>"$results/windows-server.tsv"
+    done
+    wineserver -k
+    wine_started=
+}
+
+if [ "$only" = windows ]; then
+    windows_table
+    cut -d' ' -f1-3 /proc/loadavg >"$results/load-after"
+    python3 bench/report.py "$results" | tee "$results/table.md"
+    exit 0
+fi
 
 echo "== start-up, close and peak memory: $rounds runs of each, alternated" >&2
 "${bus[@]}" "$probe" startup "$rounds" 1 "$lumiko" "$empty" "$label" >"$results/startup.tsv" 2>>"$log"
@@ -128,6 +209,10 @@ echo "== ConvertLineBreaks against memcpy" >&2
 "$build/bench/lumiko_convert_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1 \
     --benchmark_out="$results/convert.json" --benchmark_out_format=json >/dev/null 2>>"$log"
+
+if [ "${LUMIKO_BENCH_WINDOWS:-1}" != 0 ]; then
+    windows_table
+fi
 
 cut -d' ' -f1-3 /proc/loadavg >"$results/load-after"
 python3 bench/report.py "$results" | tee "$results/table.md"

@@ -2,7 +2,8 @@
 # Takes the README's pictures afresh: the preview's end-to-end tests type a
 # status on a private Xvfb and save the window, the Qt program's as
 # docs/screenshot.png and the Windows program's (under Wine) as
-# docs/screenshot-windows.png.
+# docs/screenshot-windows.png, and at 150 % (144 dpi) as
+# docs/screenshot-windows-150.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,8 @@ LUMIKO_E2E_ARTIFACTS=$artifacts python3 tests/e2e/test_preview.py build/lumiko \
 cp "$artifacts/readme-window.png" docs/screenshot.png
 LUMIKO_E2E_ARTIFACTS=$artifacts LUMIKO_PROBE=$PWD/build-windows/windows/lumiko_probe.exe LUMIKO_WINE_DIR=$PWD/build/tests/windows/wine \
     python3 tests/windows/test_wine.py build-windows/windows/lumiko.exe \
-    WineTest.test_preview_draws_the_icon_the_bold_name_and_lines_14_pixels_apart
+    WineTest.test_preview_draws_the_icon_the_bold_name_and_lines_14_pixels_apart \
+    WineTest.test_scaled_at_120_144_and_192_dpi
 cp "$artifacts/readme-window-windows.png" docs/screenshot-windows.png
-echo "docs/screenshot.png and docs/screenshot-windows.png refreshed"
+cp "$artifacts/readme-window-windows-150.png" docs/screenshot-windows-150.png
+echo "docs/screenshot.png, docs/screenshot-windows.png and docs/screenshot-windows-150.png refreshed"

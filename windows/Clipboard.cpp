@@ -3,14 +3,51 @@
 #include <CommandError.h>
 #include <ErrorMessage.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
+// Clipboard history, a remote desktop or a password manager may hold the
+// clipboard for a moment: asked again for about half a second before a copy
+// fails, as a user would click again.
+constexpr ULONGLONG Patience = 500;
+constexpr DWORD Pause = 15;
+
+// Waits up to `milliseconds`, handling what keeps the window alive meanwhile
+// (painting, timers, messages sent by other programs) but no keys or clicks,
+// which wait their turn until the command has finished.
+void waitPumpingMessages(DWORD milliseconds)
+{
+    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_PAINT | QS_TIMER | QS_POSTMESSAGE | QS_SENDMESSAGE, 0);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam)); // for the event loop, once back there
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool openPatiently(HWND owner)
+{
+    const ULONGLONG deadline = GetTickCount64() + Patience;
+    for (;;) {
+        if (OpenClipboard(owner))
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return false;
+        waitPumpingMessages(static_cast<DWORD>(std::min<ULONGLONG>(Pause, deadline - now)));
+    }
+}
+
 // Open for as long as it lives.
 class OpenedClipboard {
 public:
-    explicit OpenedClipboard(HWND owner) : opened(OpenClipboard(owner) != FALSE) {}
+    explicit OpenedClipboard(HWND owner) : opened(openPatiently(owner)) {}
     ~OpenedClipboard()
     {
         if (opened)

@@ -7,8 +7,10 @@
 
 // Replaces the clipboard's contents with `text` as CF_UNICODETEXT. Throws
 // CommandError when the clipboard cannot be opened (another program holds
-// it) or does not take the text; the clipboard then keeps what it held.
+// it for longer than about half a second) or does not take the text; the
+// clipboard then keeps what it held.
 void SetClipboardText(HWND owner, std::u16string_view text);
 
-// The clipboard's text, or nothing when it holds none or cannot be opened.
+// The clipboard's text, or nothing when it holds none or cannot be opened
+// within about half a second.
 std::u16string ClipboardText(HWND owner);

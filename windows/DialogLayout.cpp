@@ -1,5 +1,7 @@
 #include "DialogLayout.h"
 
+#include <PreviewGeometry.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -31,6 +33,14 @@ public:
             }
     }
 
+    std::wstring readString()
+    {
+        std::wstring text;
+        for (auto unit = read<std::uint16_t>(); unit != 0; unit = read<std::uint16_t>())
+            text += static_cast<wchar_t>(unit);
+        return text;
+    }
+
     void skip(std::size_t bytes) { at += bytes; }
     void alignToDword() { at = start + ((at - start + 3) & ~std::ptrdiff_t{3}); }
 
@@ -59,11 +69,11 @@ DialogLayout ReadDialogLayout(const void *dialogTemplate)
     reader.skipNameOrOrdinal(); // window class
     reader.skipNameOrOrdinal(); // title
     if (style & (DS_SETFONT | DS_SHELLFONT)) {
-        reader.read<std::uint16_t>(); // point size
-        reader.read<std::uint16_t>(); // weight
-        reader.read<std::uint8_t>();  // italic
-        reader.read<std::uint8_t>();  // character set
-        reader.skipNameOrOrdinal();   // face name
+        layout.fontPoints = reader.read<std::uint16_t>();
+        layout.fontWeight = reader.read<std::uint16_t>();
+        layout.fontItalic = reader.read<std::uint8_t>() != 0;
+        layout.fontCharset = reader.read<std::uint8_t>();
+        layout.fontFace = reader.readString();
     }
     for (int i = 0; i < count; ++i) {
         reader.alignToDword();
@@ -83,25 +93,69 @@ DialogLayout ReadDialogLayout(const void *dialogTemplate)
     return layout;
 }
 
-void ApplyPixelLayout(HWND dialog, HINSTANCE module, LPCWSTR name)
+namespace {
+
+// Looked up rather than imported, so that the program still starts on
+// Windows before 10 (version 1607), at the system's resolution.
+template <typename Function> Function user32(const char *name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+} // namespace
+
+DialogLayout LoadDialogLayout(HINSTANCE module, LPCWSTR name)
 {
     // The dialog was made from this very template, so it is there; were it
-    // not, the controls stay where the dialog manager put them.
+    // not, the layout is empty and the controls stay where the dialog
+    // manager put them.
     const HRSRC found = FindResourceW(module, name, RT_DIALOG);
     const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const void *data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
-        return;
-    const DialogLayout layout = ReadDialogLayout(data);
+    return data ? ReadDialogLayout(data) : DialogLayout{};
+}
 
-    RECT frame{0, 0, layout.client.cx, layout.client.cy};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+UINT WindowDpi(HWND window)
+{
+    static const auto getDpiForWindow = user32<UINT(WINAPI *)(HWND)>("GetDpiForWindow");
+    if (getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(window))
+            return dpi;
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : PreviewGeometry::DesignDpi;
+}
+
+HFONT CreateDialogFont(const DialogLayout &layout, UINT dpi)
+{
+    return CreateFontW(-MulDiv(layout.fontPoints, static_cast<int>(dpi), 72), 0, 0, 0, layout.fontWeight,
+                       layout.fontItalic, FALSE, FALSE, layout.fontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, layout.fontFace.c_str());
+}
+
+void ApplyPixelLayout(HWND dialog, const DialogLayout &layout, UINT dpi)
+{
+    if (layout.controls.empty())
+        return;
+    using PreviewGeometry::Scaled;
+    const int at = static_cast<int>(dpi);
+    RECT frame{0, 0, Scaled(layout.client.cx, at), Scaled(layout.client.cy, at)};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
+    static const auto adjustForDpi =
+        user32<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, dpi))
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const ControlPlace &control : layout.controls) {
         const RECT &r = control.place;
-        SetWindowPos(GetDlgItem(dialog, control.id), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        const int left = Scaled(r.left, at);
+        const int top = Scaled(r.top, at);
+        // Both edges scaled, so that controls side by side keep their gaps.
+        SetWindowPos(GetDlgItem(dialog, control.id), nullptr, left, top, Scaled(r.right, at) - left,
+                     Scaled(r.bottom, at) - top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }

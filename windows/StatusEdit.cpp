@@ -1,6 +1,7 @@
 #include "StatusEdit.h"
 
 #include "Clipboard.h"
+#include "Refusal.h"
 #include "WindowText.h"
 
 #include <StatusLength.h>
@@ -80,8 +81,11 @@ ClusterCut clusterCuts(HWND edit, std::u16string_view incoming)
 void insert(HWND edit, std::u16string_view incoming)
 {
     const std::u16string fitted = FitStatusInsert(incoming, room(edit), clusterCuts(edit, incoming));
-    if (fitted.empty())
+    if (fitted.empty()) {
+        if (!incoming.empty())
+            RefuseInput(edit);
         return;
+    }
     std::u16string text;
     for (const char16_t c : fitted) {
         if (c == u'\n')

@@ -2,6 +2,7 @@
 
 #include "Clipboard.h"
 #include "DialogLayout.h"
+#include "Refusal.h"
 #include "StatusEdit.h"
 #include "WindowText.h"
 #include "resource.h"
@@ -85,6 +86,26 @@ std::u16string editLine(HWND edit, int index)
     return line;
 }
 
+// The editor's lines as it wraps them; a last line that is empty is not one
+// the preview shows.
+std::vector<std::u16string> shownLines(HWND edit)
+{
+    const int count = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    const int lines = PreviewGeometry::ShownLineCount(
+        count, count > 0 && SendMessageW(edit, EM_LINELENGTH, SendMessageW(edit, EM_LINEINDEX, count - 1, 0), 0) == 0);
+    std::vector<std::u16string> shown;
+    for (int k = 0; k < lines; ++k)
+        shown.push_back(editLine(edit, k));
+    return shown;
+}
+
+std::u16string listItemText(HWND list, int index)
+{
+    std::u16string text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
 } // namespace
 
 TForm1::TForm1(HINSTANCE instance)
@@ -98,6 +119,12 @@ TForm1::~TForm1()
         DestroyWindow(Handle);
     if (listFont)
         DeleteObject(listFont);
+    if (dialogFont)
+        DeleteObject(dialogFont);
+    if (listBoldFont)
+        DeleteObject(listBoldFont);
+    if (doubleIcon)
+        DeleteObject(doubleIcon);
 }
 
 int TForm1::Run(int show)
@@ -127,7 +154,8 @@ INT_PTR CALLBACK TForm1::DialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     // The list asks for its item height while it is being created, before
     // the form is attached.
     if (message == WM_MEASUREITEM && wParam == IDC_LISTBOXFRIENDS) {
-        reinterpret_cast<MEASUREITEMSTRUCT *>(lParam)->itemHeight = PreviewGeometry::ItemHeight;
+        reinterpret_cast<MEASUREITEMSTRUCT *>(lParam)->itemHeight =
+            static_cast<UINT>(PreviewGeometry::Scale{static_cast<int>(WindowDpi(dialog))}.itemHeight());
         return TRUE;
     }
     auto *form = reinterpret_cast<TForm1 *>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -148,8 +176,17 @@ void TForm1::Create(HWND dialog)
     LabelRemaining = GetDlgItem(dialog, IDC_LABELREMAINING);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
-    ApplyPixelLayout(dialog, instance, MAKEINTRESOURCEW(IDD_FORM1));
-    FitToText(Label1);
+    layout = LoadDialogLayout(instance, MAKEINTRESOURCEW(IDD_FORM1));
+    standardIcon = reinterpret_cast<HBITMAP>(SendMessageW(Image1, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    doubleIcon = static_cast<HBITMAP>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDB_STATUSICON2X), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    // The window lays itself out at each change of resolution (WM_DPICHANGED),
+    // in pixels; the dialog manager's own rescaling, in dialog units, would
+    // undo that.
+    using SetDpiChangeBehavior = BOOL(WINAPI *)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+    if (const auto setBehavior = reinterpret_cast<SetDpiChangeBehavior>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior"))))
+        setBehavior(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 
     // The taskbar button's icon and the caption's; the system picks the
     // image of each size from MAINICON's seven.
@@ -167,19 +204,55 @@ void TForm1::Create(HWND dialog)
 
     MakeStatusEditor(Memo1);
 
-    // The list's own font: Arial, 13 pixels high, asking for the Central
-    // European character set.
-    listFont = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
-    SendMessageW(ListboxFriends, WM_SETFONT, reinterpret_cast<WPARAM>(listFont), FALSE);
-    SendMessageW(ListboxFriends, LB_SETITEMHEIGHT, 0, PreviewGeometry::ItemHeight);
     wchar_t name[64] = {};
     LoadStringW(instance, IDS_FRIENDNAME, name, 64);
     SendMessageW(ListboxFriends, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    ScaleTo(WindowDpi(dialog));
 
     StatusChanged();
     CenterOnDesktop();
     Timer1 = SetTimer(dialog, Timer1Id, static_cast<UINT>(PreviewRefreshPeriod.count()), nullptr);
+}
+
+// Places, fonts, the entry's item height and the status icon's image for the
+// resolution `newDpi`; the frame is sized to the scaled client area, its
+// top-left corner kept.
+void TForm1::ScaleTo(UINT newDpi)
+{
+    dpi = newDpi;
+    const int at = static_cast<int>(dpi);
+    ApplyPixelLayout(Handle, layout, dpi);
+
+    const HFONT oldDialogFont = dialogFont;
+    dialogFont = CreateDialogFont(layout, dpi);
+    for (HWND child = GetWindow(Handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child != ListboxFriends)
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), TRUE);
+    }
+    if (oldDialogFont)
+        DeleteObject(oldDialogFont);
+    FitToText(Label1);
+
+    // The list's own font: Arial, 13 pixels high at 96 dpi, asking for the
+    // Central European character set.
+    const HFONT oldListFont = listFont;
+    listFont = CreateFontW(PreviewGeometry::Scaled(-13, at), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, L"Arial");
+    SendMessageW(ListboxFriends, WM_SETFONT, reinterpret_cast<WPARAM>(listFont), FALSE);
+    if (oldListFont)
+        DeleteObject(oldListFont);
+    LOGFONTW bold{};
+    GetObjectW(listFont, sizeof bold, &bold);
+    bold.lfWeight = FW_BOLD;
+    if (listBoldFont)
+        DeleteObject(listBoldFont);
+    listBoldFont = CreateFontIndirectW(&bold);
+    SendMessageW(ListboxFriends, LB_SETITEMHEIGHT, 0, PreviewGeometry::Scale{at}.itemHeight());
+
+    const HBITMAP icon = PreviewGeometry::DoubleStatusIcon(at) && doubleIcon ? doubleIcon : standardIcon;
+    SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(icon));
+    InvalidateRect(Handle, nullptr, TRUE);
 }
 
 // Centred on the whole virtual desktop, all monitors taken together, its own
@@ -196,11 +269,37 @@ void TForm1::CenterOnDesktop()
 }
 
 // After every edit of the status: the count of what is left, and the preview
-// drawn at once rather than at the next tick.
+// drawn at once rather than at the next tick. Assistive tools hear the new
+// count, read the entry's name and lines as the list's text, and no longer
+// find a refusal's reason on the editor.
 void TForm1::StatusChanged()
 {
-    SetText(LabelRemaining, RemainingCountText(StatusMaxLength - StatusLength(TextOf(Memo1))));
+    const std::u16string count = RemainingCountText(StatusMaxLength - StatusLength(TextOf(Memo1)));
+    if (count != TextOf(LabelRemaining)) {
+        SetText(LabelRemaining, count);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, LabelRemaining, OBJID_CLIENT, CHILDID_SELF);
+    }
+    std::u16string spoken = listItemText(ListboxFriends, 0);
+    for (const std::u16string &line : shownLines(Memo1))
+        spoken += u'\n' + line;
+    if (spoken != TextOf(ListboxFriends)) {
+        SetText(ListboxFriends, spoken);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, ListboxFriends, OBJID_CLIENT, CHILDID_SELF);
+    }
+    if (refusalTold) {
+        refusalTold = false;
+        SetAccessibleDescription(Memo1, {});
+    }
     RedrawWindow(ListboxFriends, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// The editor refused a key or a paste (and beeped): the reason, the core's
+// words as on Linux, becomes the editor's description, which a screen reader
+// speaks for the focused control; told again at each refusal.
+void TForm1::LimitReached()
+{
+    refusalTold = true;
+    SetAccessibleDescription(Memo1, LimitReachedText(StatusMaxLength - StatusLength(TextOf(Memo1))));
 }
 
 INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
@@ -211,6 +310,8 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             Click(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
         else if (LOWORD(wParam) == IDC_MEMO1 && HIWORD(wParam) == EN_CHANGE)
             StatusChanged();
+        else if (LOWORD(wParam) == IDC_MEMO1 && HIWORD(wParam) == EN_MAXTEXT)
+            LimitReached();
         // IDOK and IDCANCEL, which the dialog manager sends for Enter and
         // Escape, are ignored: the window has no default or cancel button.
         return TRUE;
@@ -222,12 +323,23 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == Timer1)
             Timer1Timer(Timer1);
         return TRUE;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another resolution, or its scale changed: the
+        // frame Windows suggests, then everything inside laid out afresh.
+        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
+        SetWindowPos(Handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ScaleTo(HIWORD(wParam));
+        return TRUE;
+    }
     case WM_CLOSE:
         // Not the dialog's default, which would send IDCANCEL.
         DestroyWindow(Handle);
         return TRUE;
     case WM_DESTROY:
         KillTimer(Handle, Timer1);
+        if (refusalTold)
+            SetAccessibleDescription(Memo1, {});
         Handle = nullptr;
         PostQuitMessage(0);
         return TRUE;
@@ -310,6 +422,14 @@ void TForm1::DrawListItem(const DRAWITEMSTRUCT &item)
         SelectObject(item.hDC, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         SetBkColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        // Status lines from the tenth on reach below the item, into the strip
+        // that the list erases only when uncovered: cleared at every drawing,
+        // so that lines the status no longer has do not stay behind.
+        RECT client;
+        GetClientRect(item.hwndItem, &client);
+        const RECT below{client.left, item.rcItem.bottom, client.right, client.bottom};
+        if (below.bottom > below.top)
+            FillRect(item.hDC, &below, GetSysColorBrush(COLOR_WINDOW));
         ListboxFriendsDrawItem(ListboxFriends, static_cast<int>(item.itemID), item.rcItem, item.itemState, item.hDC);
         RestoreDC(item.hDC, saved);
     }
@@ -324,7 +444,7 @@ void TForm1::Button1Click(HWND)
 
 void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, UINT, HDC Canvas)
 {
-    using namespace PreviewGeometry;
+    const PreviewGeometry::Scale at{static_cast<int>(dpi)};
     FillRect(Canvas, &Rect, static_cast<HBRUSH>(GetCurrentObject(Canvas, OBJ_BRUSH)));
 
     // The status icon, its bottom-left colour left out.
@@ -334,7 +454,10 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
         const Offset key = TransparentColourPixel(size.bmWidth, size.bmHeight);
         const HDC source = CreateCompatibleDC(Canvas);
         const HGDIOBJ previous = SelectObject(source, icon);
-        TransparentBlt(Canvas, Rect.left + Icon.x, Rect.top + Icon.y, size.bmWidth, size.bmHeight, source, 0, 0,
+        // Drawn to the icon's size at this resolution, from whichever image
+        // the window holds for it.
+        TransparentBlt(Canvas, Rect.left + at.icon().x, Rect.top + at.icon().y, at.iconSize().width,
+                       at.iconSize().height, source, 0, 0,
                        size.bmWidth, size.bmHeight, GetPixel(source, key.x, key.y));
         SelectObject(source, previous);
         DeleteDC(source);
@@ -344,25 +467,17 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
     SetTextAlign(Canvas, TA_TOP | TA_LEFT | TA_NOUPDATECP);
     SetBkMode(Canvas, OPAQUE);
 
-    LOGFONTW font{};
-    GetObjectW(GetCurrentObject(Canvas, OBJ_FONT), sizeof font, &font);
-    font.lfWeight = FW_BOLD;
-    const HFONT bold = CreateFontIndirectW(&font);
-    const HGDIOBJ regular = SelectObject(Canvas, bold);
-    std::u16string name(static_cast<std::size_t>(SendMessageW(Control, LB_GETTEXTLEN, Index, 0)) + 1, u'\0');
-    name.resize(static_cast<std::size_t>(SendMessageW(Control, LB_GETTEXT, Index, reinterpret_cast<LPARAM>(name.data()))));
-    TextOutW(Canvas, Rect.left + Name.x, Rect.top + Name.y, AsWide(name), static_cast<int>(name.size()));
+    // The list's font made bold once per resolution, not at every tick: a
+    // font made afresh is looked up afresh, five times a second.
+    const HGDIOBJ regular = SelectObject(Canvas, listBoldFont);
+    const std::u16string name = listItemText(Control, Index);
+    TextOutW(Canvas, Rect.left + at.name().x, Rect.top + at.name().y, AsWide(name), static_cast<int>(name.size()));
     SelectObject(Canvas, regular);
-    DeleteObject(bold);
 
-    // The editor's lines as it wraps them; a last line that is empty is not
-    // one the preview shows.
-    const int count = static_cast<int>(SendMessageW(Memo1, EM_GETLINECOUNT, 0, 0));
-    const int lines = ShownLineCount(
-        count, count > 0 && SendMessageW(Memo1, EM_LINELENGTH, SendMessageW(Memo1, EM_LINEINDEX, count - 1, 0), 0) == 0);
-    for (int k = 0; k < lines; ++k) {
-        const std::u16string line = editLine(Memo1, k);
-        TextOutW(Canvas, Rect.left + Line(k).x, Rect.top + Line(k).y, AsWide(line), static_cast<int>(line.size()));
+    const std::vector<std::u16string> lines = shownLines(Memo1);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const PreviewGeometry::Offset place = at.line(static_cast<int>(k));
+        TextOutW(Canvas, Rect.left + place.x, Rect.top + place.y, AsWide(lines[k]), static_cast<int>(lines[k].size()));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialogLayout.h"
+
 #include <windows.h>
 
 #include <string>
@@ -38,12 +40,23 @@ private:
 
     HWND Handle = nullptr;
     HFONT listFont = nullptr;
+    // The template's places and font, scaled to the window's resolution
+    // whenever that changes.
+    DialogLayout layout;
+    UINT dpi = 96;
+    HFONT dialogFont = nullptr;
+    HFONT listBoldFont = nullptr;
+    HBITMAP standardIcon = nullptr;
+    HBITMAP doubleIcon = nullptr;
+    bool refusalTold = false;
 
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND dialog);
     void CenterOnDesktop();
+    void ScaleTo(UINT newDpi);
     void StatusChanged();
+    void LimitReached();
     void DrawListItem(const DRAWITEMSTRUCT &item);
     void Click(int id, HWND sender);
     bool PreTranslate(const MSG &msg);

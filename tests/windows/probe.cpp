@@ -13,6 +13,20 @@
 //                                  in that window's thread, 0 for none
 //   lumiko_probe key VK            prints 1 while Windows takes the virtual key
 //                                  VK (a decimal number) as held down, else 0
+//   lumiko_probe layout TITLE      prints that window's resolution (dpi), then
+//                                  for each visible child: its id, its client
+//                                  area on the screen "left top width height",
+//                                  and the size its text takes in the window's
+//                                  font (8-point "MS Sans Serif" at that
+//                                  resolution) "width height", tab-separated
+//   lumiko_probe version FILE      prints the version resource of FILE: its
+//                                  fixed file and product versions, then each
+//                                  string as NAME=VALUE, one a line
+//   lumiko_probe hold-clipboard-while-copying TITLE MS
+//                                  opens the clipboard and prints "held"; once
+//                                  the window's control 104 (the result field)
+//                                  holds text, keeps it MS milliseconds more,
+//                                  closes it and prints "released"
 //   lumiko_probe folders           prints where Windows keeps programs and the
 //                                  Start menu's: "name<TAB>path" for
 //                                  program-files, common-programs and programs
@@ -26,6 +40,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +123,97 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
     return TRUE;
 }
 
+int printLayout(const wchar_t *title)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    if (!window)
+        return 1;
+    const UINT dpi = GetDpiForWindow(window);
+    std::printf("%u\n", dpi);
+    const HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    const HDC canvas = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(canvas, font);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        RECT client{};
+        GetClientRect(child, &client);
+        POINT origin{0, 0};
+        ClientToScreen(child, &origin);
+        std::wstring text(static_cast<std::size_t>(SendMessageW(child, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            SendMessageW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+        SIZE extent{};
+        if (!text.empty())
+            GetTextExtentPoint32W(canvas, text.c_str(), static_cast<int>(text.size()), &extent);
+        std::printf("%d\t%ld %ld %ld %ld\t%ld %ld\n", GetDlgCtrlID(child), origin.x, origin.y, client.right,
+                    client.bottom, extent.cx, extent.cy);
+    }
+    SelectObject(canvas, previous);
+    DeleteDC(canvas);
+    DeleteObject(font);
+    std::fflush(stdout);
+    return 0;
+}
+
+int printVersion(const wchar_t *file)
+{
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file, &handle);
+    std::vector<char> data(size);
+    if (!size || !GetFileVersionInfoW(file, 0, size, data.data()))
+        return 1;
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void **>(&fixed), &length) || !fixed)
+        return 1;
+    std::printf("%d.%d.%d.%d\n%d.%d.%d.%d\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS), HIWORD(fixed->dwProductVersionMS),
+                LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    } *translations = nullptr;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translations),
+                        &length) || length < sizeof(Translation))
+        return 1;
+    wchar_t block[64];
+    for (const wchar_t *name : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+                                L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+        swprintf(block, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translations->language, translations->codePage, name);
+        wchar_t *value = nullptr;
+        if (VerQueryValueW(data.data(), block, reinterpret_cast<void **>(&value), &length) && value)
+            printLine(std::wstring(name) + L"=" + value);
+    }
+    return 0;
+}
+
+int holdClipboardWhileCopying(const wchar_t *title, int milliseconds)
+{
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const HWND window = FindWindowW(nullptr, title);
+    const HWND field = window ? GetDlgItem(window, 104) : nullptr;
+    if (!field || !OpenClipboard(owner)) {
+        printLine(L"cannot open the clipboard");
+        return 1;
+    }
+    printLine(L"held");
+    // The field is filled just before the clipboard is asked for.
+    for (int waited = 0; waited < 15000; waited += 10) {
+        DWORD_PTR length = 0;
+        if (SendMessageTimeoutW(field, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length) && length > 0)
+            break;
+        Sleep(10);
+    }
+    Sleep(static_cast<DWORD>(milliseconds));
+    CloseClipboard();
+    DestroyWindow(owner);
+    printLine(L"released");
+    return 0;
+}
+
 int printFolders()
 {
     const struct {
@@ -167,7 +273,20 @@ int printShortcut(const wchar_t *file)
 
 int wmain(int argc, wchar_t **argv)
 {
+    // Places and sizes as the screen has them, whatever resolution the
+    // window it asks about was laid out for.
+    SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"folders" && argc == 2)
+        return printFolders();
+    if (command == L"shortcut" && argc == 3)
+        return printShortcut(argv[2]);
+    if (command == L"layout" && argc == 3)
+        return printLayout(argv[2]);
+    if (command == L"version" && argc == 3)
+        return printVersion(argv[2]);
+    if (command == L"hold-clipboard-while-copying" && argc == 4)
+        return holdClipboardWhileCopying(argv[2], std::stoi(argv[3]));
     if (command == L"hold-clipboard" && argc == 2)
         return holdClipboard();
     if (command == L"modules" && argc == 3)
@@ -191,11 +310,8 @@ int wmain(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    if (command == L"folders" && argc == 2)
-        return printFolders();
-    if (command == L"shortcut" && argc == 3)
-        return printShortcut(argv[2]);
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | modules TITLE | places TITLE | controls TITLE"
-                         " | folders | shortcut PATH\n");
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS | modules TITLE | "
+                         "places TITLE | controls TITLE | focus TITLE | key VK | layout TITLE | version FILE | folders | "
+                         "shortcut PATH\n");
     return 2;
 }

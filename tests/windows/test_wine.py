@@ -14,6 +14,7 @@ lumiko_probe.exe, run in the same prefix.
 """
 
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -197,15 +198,92 @@ def status_icon_pixels():
             for y in range(height) for x in range(width)}
 
 
+# Ids of the label under the editor and of the count beside it.
+LABEL1, LABEL_REMAINING = 101, 109
+PROJECT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+
+
+def scaled(pixels, dpi):
+    """Pixels at 96 dpi at `dpi`, a half rounded up, as the program scales them."""
+    return (pixels * dpi + 48) // 96
+
+
+def set_dpi(dpi):
+    """The resolution Wine gives the programs started from now on in the prefix.
+
+    Wine's desktop process keeps the resolution it started with and hands it
+    on: the server and the desktop are started afresh with the new one.
+    """
+    WINE.run("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+             "/d", str(dpi), "/f", timeout=60)
+    WINE.run("wineserver", "-k", check=False)
+    WINE.run("wineserver", "-w", check=False, timeout=60)
+    WINE.run("wineserver", "-p10", check=False)
+
+
+def bmp_pixels(path):
+    """A 24-bit bottom-up BMP's pixels as {(x, y): (r, g, b)}."""
+    with open(path, "rb") as bmp:
+        data = bmp.read()
+    offset = int.from_bytes(data[10:14], "little")
+    width, height = int.from_bytes(data[18:22], "little"), int.from_bytes(data[22:26], "little")
+    stride = (width * 3 + 3) & ~3
+    return {(x, y): tuple(reversed(data[offset + (height - 1 - y) * stride + 3 * x:][:3]))
+            for y in range(height) for x in range(width)}
+
+
+def window_layout():
+    """The window's resolution and, for each visible child, {id: ((x, y, width, height) on the screen, text size)}."""
+    lines = WINE.probe("layout", MAIN_TITLE)
+    if not lines:
+        raise E2EError("no window titled %r" % MAIN_TITLE)
+    children = {}
+    for line in lines[1:]:
+        control, place, extent = line.split("\t")
+        children[int(control)] = (tuple(map(int, place.split())), tuple(map(int, extent.split())))
+    return int(lines[0]), children
+
+
+def ink_runs(image, left, right, top, bottom):
+    """The rows top..bottom-1 that hold dark pixels between left and right, as (first, last) runs, from top."""
+    runs, start = [], None
+    for y in range(top, bottom + 1):
+        inked = y < bottom and any(255 - min(image.pixel(x, y)) > 100 for x in range(left, right))
+        if inked and start is None:
+            start = y
+        elif not inked and start is not None:
+            runs.append((start - top, y - 1 - top))
+            start = None
+    return runs
+
+
+class ClipboardHolder:
+    """lumiko_probe holding the clipboard until `milliseconds` after the window's result field takes text."""
+
+    def __init__(self, test, milliseconds):
+        self.process = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard-while-copying", MAIN_TITLE,
+                                         str(milliseconds)], env=dict(SERVER.env, **WINE.env),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        test.addCleanup(self.process.stdout.close)
+        test.addCleanup(self.process.wait)
+        test.addCleanup(self.process.kill)
+        test.assertEqual(self.read_line(), b"held")
+
+    def read_line(self, timeout=WINE_STEP_TIMEOUT):
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        return self.process.stdout.readline().strip() if ready else b""
+
+
 class WineTestCase(unittest.TestCase):
     """What every test of a Windows program under Wine does: start it, click, wait, read the clipboard."""
 
-    def start(self, program=None):
-        """Starts lumiko.exe (the one under test, or `program`, a Windows path); returns once its window
-        is on the screen with the focus in Memo1."""
+    def start(self, program=None, env=None):
+        """Starts lumiko.exe (the one under test, or `program`, a Windows path), with `env` added to Wine's
+        environment; returns once its window is on the screen with the focus in Memo1."""
         SERVER.park_pointer()
         label = self.id().rsplit(".", 1)[1]
-        self.app = desktop.App(SERVER, ["wine", program or desktop.EXECUTABLE], label, extra_env=WINE.env)
+        self.app = desktop.App(SERVER, ["wine", program or desktop.EXECUTABLE], label,
+                               extra_env=dict(WINE.env, **(env or {})))
         self.addCleanup(self.close, self.app)
         self.frame, self.client = WINE.places()
         # No window manager: give the window the focus as one would.
@@ -395,6 +473,161 @@ class WineTest(WineTestCase):
         # The same text, drawn bold as the name and regular as the last line.
         self.assertGreater(name[1], 1.2 * lines[3][1], "the name is darker than the same text as a status line")
         self.assertGreater(name[2], lines[3][2] + 2, "the name is wider than the same text as a status line")
+
+    def test_scaled_at_120_144_and_192_dpi(self):
+        """The window at 125, 150 and 200 %: its size, captions that fit, the preview's lines, the double icon."""
+        double_icon = bmp_pixels(os.path.join(PROJECT_DIR, "resources", "status-icon@2x.bmp"))
+        for dpi in (120, 144, 192):
+            with self.subTest(dpi=dpi):
+                set_dpi(dpi)
+                try:
+                    self.start()
+                    resolution, children = window_layout()
+                    self.assertEqual(resolution, dpi)
+                    width, height = self.client[2:]
+                    self.assertLessEqual(abs(width - 627 * dpi / 96), 2, "client width %d" % width)
+                    self.assertLessEqual(abs(height - 210 * dpi / 96), 2, "client height %d" % height)
+                    for control in (LABEL1, BUTTON1, BUTTON2, BUTTON3, LABEL_REMAINING):
+                        (_, _, room_x, room_y), (text_x, text_y) = children[control]
+                        # A button's caption also leaves room for its edges.
+                        margin = 2 * scaled(3, dpi) if control in (BUTTON1, BUTTON2, BUTTON3) else 0
+                        self.assertGreater(text_x, 0, "control %d has its text" % control)
+                        self.assertLessEqual(text_x + margin, room_x, "the caption of control %d fits across" % control)
+                        self.assertLessEqual(text_y, room_y, "the caption of control %d fits in height" % control)
+
+                    type_text("HHH\nHHH\nHHH")
+                    (list_x, list_y, list_width, _), _ = children[LISTBOX]
+                    left, top = list_x - self.frame[0], list_y - self.frame[1]
+                    icon_x, icon_y = left + scaled(2, dpi), top + scaled(2, dpi)
+
+                    def drawn():
+                        image = self.app.grab()
+                        # At 200 % the double-size image, pixel for pixel; at
+                        # 125 and 150 % an image stretched to 19 x 23 or 23 x 27.
+                        if dpi == 192:
+                            if any(image.pixel(icon_x + x, icon_y + y) != colour
+                                   for (x, y), colour in double_icon.items()):
+                                return None
+                        elif not any(image.pixel(icon_x + x, icon_y + y) != (255, 255, 255)
+                                     for x in range(scaled(15, dpi)) for y in range(scaled(18, dpi))):
+                            return None
+                        runs = ink_runs(image, left + scaled(20, dpi), left + list_width - 2, top,
+                                        top + scaled(150, dpi))
+                        return runs if len(runs) == 4 else None
+
+                    name, *lines = wait_until("the preview with its icon, the name and three lines", drawn)
+                    if dpi == 144:
+                        # The README's picture at 150 % (scripts/refresh-screenshot.sh).
+                        self.app.screenshot("readme-window-windows-150")
+                    pitch = scaled(14, dpi)
+                    self.assertEqual([b[0] - a[0] for a, b in zip(lines, lines[1:])], [pitch, pitch],
+                                     "lines %d px apart" % pitch)
+                    # The bold capital's top may fall a pixel off the regular one's.
+                    self.assertLessEqual(abs(lines[0][0] - name[0] - (scaled(20, dpi) - scaled(4, dpi))), 1,
+                                         "the first line below the name as the name below the item's top")
+                finally:
+                    if getattr(self, "app", None) is not None:
+                        self.close(self.app)
+                    set_dpi(96)
+
+    def test_refused_enter_and_paste_beep_once_each(self):
+        # Wine's relay channel logs each call of MessageBeep that reaches user32.
+        WINE.run("wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
+                 "/d", "user32.MessageBeep", "/f", timeout=60)
+        self.start(env=dict(WINEDEBUG="-all,+relay"))
+
+        def beeps():
+            return self.app.output().count("Call user32.MessageBeep(00000000)")
+
+        SERVER.type_text("b" * 69)
+        wait_for_memo("b" * 69)
+        SERVER.key("Return")
+        wait_until("one beep", lambda: beeps() == 1)
+        SERVER.type_text("c")
+        wait_for_memo("b" * 69 + "c")
+        set_clipboard("zz")
+        SERVER.key("ctrl+v")
+        wait_until("a second beep", lambda: beeps() == 2)
+        # The count is the label's text; the list's text is the entry as drawn.
+        texts = {text for _, text, _ in WINE.controls(MAIN_TITLE)}
+        self.assertIn("Zostało 0 znaków", texts)
+        entry = [text for kind, text, _ in WINE.controls(MAIN_TITLE) if kind == "ListBox"]
+        self.assertEqual(len(entry), 1)
+        # The name, then the editor's lines as it wraps them.
+        self.assertTrue(entry[0].startswith("Podgląd xD\\nb"), entry)
+        self.assertEqual(entry[0].replace("\\n", ""), "Podgląd xD" + "b" * 69 + "c")
+        self.assertEqual(memo_text(), "b" * 69 + "c")
+        self.assertEqual(beeps(), 2, "one beep for each refusal")
+
+    def test_twelve_lines_replaced_by_one_leave_nothing_below(self):
+        self.start()
+        twelve = "\n".join("l%d" % k for k in range(12))
+        set_clipboard(twelve)
+        SERVER.key("ctrl+v")
+        wait_for_memo(twelve)
+        left = self.client[0] - self.frame[0] + ITEM_ORIGIN[0]
+        top = self.client[1] - self.frame[1] + ITEM_ORIGIN[1]
+        # Below the entry's 150 pixels, to the list's inner bottom edge.
+        strip = (left, left + PREVIEW_LIST[2] - 4, top + 150, top + PREVIEW_LIST[3] - 4)
+
+        def strip_ink():
+            image = self.app.grab()
+            return sum(1 for y in range(strip[2], strip[3]) for x in range(strip[0], strip[1])
+                       if image.pixel(x, y) != (255, 255, 255))
+
+        wait_until("the eleventh line drawn below the entry", lambda: strip_ink() > 0)
+        SERVER.key("ctrl+a")
+        SERVER.type_text("x")
+        wait_for_memo("x")
+        wait_until("nothing left below the entry", lambda: strip_ink() == 0)
+
+    def test_copy_waits_for_a_clipboard_held_a_moment_and_fails_after_a_long_hold(self):
+        cases = [
+            # (how long the clipboard is held after the click, whether the error box shows)
+            (400, False),
+            (4000, True),
+        ]
+        for milliseconds, fails in cases:
+            with self.subTest(held=milliseconds):
+                self.start()
+                SERVER.type_text("ab\ncd")
+                wait_for_memo("ab\ncd")
+                set_clipboard("before")
+                holder = ClipboardHolder(self, milliseconds)
+                self.click(BUTTON_COPY)
+                if fails:
+                    self.box(ERROR_TITLE)
+                    self.assertEqual(holder.process.poll(), None, "the box shows while the clipboard is held")
+                    statics = [text for kind, text, _ in WINE.controls(ERROR_TITLE) if kind == "Static"]
+                    self.assertIn("Cannot open clipboard.", statics)
+                    self.assertEqual(SERVER.clipboard(), b"before", "the clipboard kept what it held")
+                    self.assertEqual(holder.read_line(), b"released")
+                    self.dismiss(ERROR_TITLE)
+                    edits = [text for kind, text, _ in WINE.controls(MAIN_TITLE) if kind == "Edit"]
+                    self.assertEqual(edits, ["ab\\r\\ncd", "ab\\ncd"], "the editor and the field as they were")
+                else:
+                    self.assertEqual(holder.read_line(), b"released")
+                    self.assertClipboard(b"ab\ncd")
+                    self.assertEqual(SERVER.find_windows(ERROR_TITLE, self.app.process.pid), [], "no error box")
+                self.close(self.app)
+
+    def test_version_resource(self):
+        with open(os.path.join(PROJECT_DIR, "CMakeLists.txt"), encoding="utf-8") as cmake:
+            version = re.search(r"project\(\w+ VERSION ([0-9.]+)", cmake.read()).group(1)
+        with open(os.path.join(PROJECT_DIR, "LICENSE"), encoding="utf-8") as licence:
+            copyright_line = next(line.strip() for line in licence if line.startswith("Copyright "))
+        path = "Z:" + os.path.abspath(desktop.EXECUTABLE).replace("/", "\\")
+        lines = WINE.probe("version", path)
+        self.assertIsNotNone(lines, "a version resource")
+        fixed = version + ".0"
+        self.assertEqual(lines[:2], [fixed, fixed], "the file and product versions")
+        strings = dict(line.split("=", 1) for line in lines[2:])
+        self.assertEqual(strings["FileDescription"], "Lumiko xD")
+        self.assertEqual(strings["ProductName"], "Lumiko xD")
+        self.assertEqual(strings["FileVersion"], version)
+        self.assertEqual(strings["ProductVersion"], version)
+        self.assertEqual(strings["LegalCopyright"], copyright_line)
+        self.assertEqual(strings["OriginalFilename"], "lumiko.exe")
 
 
 if __name__ == "__main__":
