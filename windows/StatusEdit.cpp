@@ -35,51 +35,24 @@ int room(HWND edit)
     return StatusMaxLength - StatusLength(text);
 }
 
-// Where `incoming` may be cut when it does not fit whole: where a character
-// as Windows steps through text starts (CharNextW keeps a combining mark
-// with its letter), the text before the caret on its line included, so a
-// mark typed after a letter goes in with it or not at all. Not every
-// CharNextW does (Wine's steps one code unit), so the character's own type
-// is asked too: no cut before a non-spacing mark, nor on either side of a
-// zero-width joiner. Worked out once, at the first cut asked about, which is
-// the latest.
-ClusterCut clusterCuts(HWND edit, std::u16string_view incoming)
+// The text before the caret on its line: a combining mark typed after a
+// letter joins it, and a regional indicator may complete a flag begun there.
+std::u16string textBeforeCaret(HWND edit)
 {
     DWORD start = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     const auto lineStart = static_cast<DWORD>(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
-    const std::u16string before = TextOf(edit).substr(std::min(lineStart, start), start - std::min(lineStart, start));
-    auto steps = std::make_shared<std::vector<std::size_t>>();
-    return [steps, before, incoming](std::size_t offset) {
-        if (steps->empty()) {
-            const std::u16string text = before + std::u16string(incoming.substr(0, offset + 2));
-            const auto *first = reinterpret_cast<const wchar_t *>(text.c_str());
-            for (const wchar_t *at = first; *at != L'\0';) {
-                const wchar_t *next = CharNextW(at);
-                if (next == at)
-                    break;
-                at = next;
-                const auto position = static_cast<std::size_t>(at - first);
-                if (position > before.size())
-                    steps->push_back(position - before.size());
-            }
-        }
-        if (!std::binary_search(steps->begin(), steps->end(), offset))
-            return false;
-        constexpr char16_t joiner = u'\u200D';
-        if (incoming[offset] == joiner || incoming[offset - 1] == joiner)
-            return false;
-        WORD type = 0;
-        GetStringTypeW(CT_CTYPE3, reinterpret_cast<const wchar_t *>(&incoming[offset]), 1, &type);
-        return !(type & C3_NONSPACING);
-    };
+    const std::u16string text = TextOf(edit);
+    start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
+    const DWORD from = std::min(lineStart, start);
+    return text.substr(from, start - from);
 }
 
 // Puts what fits of `incoming` in place of the selection. The editor keeps
 // its line breaks as CR LF, so each LF of the fitted text becomes one.
 void insert(HWND edit, std::u16string_view incoming)
 {
-    const std::u16string fitted = FitStatusInsert(incoming, room(edit), clusterCuts(edit, incoming));
+    const std::u16string fitted = FitStatusInsert(incoming, room(edit), textBeforeCaret(edit));
     if (fitted.empty())
         return;
     std::u16string text;
