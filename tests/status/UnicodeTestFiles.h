@@ -2,12 +2,12 @@
 
 // The Unicode Consortium's test files as the tests read them, from
 // LUMIKO_UNICODE_DIR (Debian's unicode-data package: /usr/share/unicode).
-// A missing file fails the test that reads it: the proof is not skipped.
-#include <gtest/gtest.h>
-
+// A missing file fails the test that reads it (an exception): the proof is
+// not skipped.
 #include <cstddef>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,7 +37,8 @@ inline std::vector<BreakTestLine> ReadGraphemeBreakTest()
     std::vector<BreakTestLine> lines;
     const std::string path = UnicodeFile("auxiliary/GraphemeBreakTest.txt");
     std::ifstream file(path);
-    EXPECT_TRUE(file) << "cannot read " << path << " (the unicode-data package)";
+    if (!file)
+        throw std::runtime_error("cannot read " + path + " (the unicode-data package)");
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         const std::string data = line.substr(0, line.find('#'));
@@ -71,7 +72,8 @@ inline std::vector<EmojiTestLine> ReadFullyQualifiedEmoji()
     std::vector<EmojiTestLine> emoji;
     const std::string path = UnicodeFile("emoji/emoji-test.txt");
     std::ifstream file(path);
-    EXPECT_TRUE(file) << "cannot read " << path << " (the unicode-data package)";
+    if (!file)
+        throw std::runtime_error("cannot read " + path + " (the unicode-data package)");
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         const std::size_t semicolon = line.find(';');
