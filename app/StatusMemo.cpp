@@ -154,6 +154,7 @@ bool StatusMemo::deleteByCluster(QKeyEvent *event)
     cursor.setPosition(block.position() + int(gone.start));
     cursor.setPosition(block.position() + int(gone.end), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.setPosition(block.position() + int(CaretAfterDeletion(Utf16View(block.text()), gone.start)));
     setTextCursor(cursor);
     return true;
 }

@@ -64,7 +64,15 @@ TextRange BackspaceRange(std::u16string_view text, TextSelection selection)
     const std::size_t clusterStart = PreviousGraphemeBoundary(text, caret);
     if (text[clusterStart] == u'\r' || isEmoji(text.substr(clusterStart, caret - clusterStart)))
         return {clusterStart, caret};
-    return {std::max(clusterStart, codePointBefore(text, caret)), caret};
+    // Only the last code point, unless what is left of the cluster would
+    // join what follows (a prepended sign, a Hangul leading consonant):
+    // then the caret would stand inside a cluster, and the whole goes.
+    const std::size_t last = std::max(clusterStart, codePointBefore(text, caret));
+    std::u16string left(text.substr(0, last));
+    left += text.substr(caret);
+    if (!IsGraphemeBoundary(left, last))
+        return {clusterStart, caret};
+    return {last, caret};
 }
 
 TextRange DeleteRange(std::u16string_view text, TextSelection selection)
@@ -95,9 +103,13 @@ TextSelection MoveSelection(std::u16string_view text, TextSelection selection, E
             return {caret, caret};
         }
     case EditKey::ShiftLeft:
-        return {selection.anchor, PreviousGraphemeBoundary(text, SnapToCaretStop(text, selection.caret, true))};
-    case EditKey::ShiftRight:
-        return {selection.anchor, NextGraphemeBoundary(text, SnapToCaretStop(text, selection.caret, false))};
+    case EditKey::ShiftRight: {
+        const std::size_t caret = key == EditKey::ShiftLeft
+            ? PreviousGraphemeBoundary(text, SnapToCaretStop(text, selection.caret, true))
+            : NextGraphemeBoundary(text, SnapToCaretStop(text, selection.caret, false));
+        // An anchor inside a cluster (set by a program) takes the whole of it.
+        return {SnapToCaretStop(text, selection.anchor, selection.anchor > caret), caret};
+    }
     default:
         return selection;
     }
@@ -120,13 +132,19 @@ TextSelection SnapMovedSelection(std::u16string_view text, TextRange before, Tex
             SnapToCaretStop(text, moved.caret, moved.caret > from)};
 }
 
+std::size_t CaretAfterDeletion(std::u16string_view text, std::size_t start)
+{
+    return SnapToCaretStop(text, start, false);
+}
+
 EditResult ApplyEditKey(std::u16string_view text, TextSelection selection, EditKey key)
 {
     if (key == EditKey::Backspace || key == EditKey::Delete) {
         const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection) : DeleteRange(text, selection);
         std::u16string result(text.substr(0, gone.start));
         result += text.substr(gone.end);
-        return {std::move(result), {gone.start, gone.start}};
+        const std::size_t caret = CaretAfterDeletion(result, gone.start);
+        return {std::move(result), {caret, caret}};
     }
     return {std::u16string(text), MoveSelection(text, selection, key)};
 }

@@ -52,6 +52,12 @@ TextRange BackspaceRange(std::u16string_view text, TextSelection selection);
 // whole cluster after the caret.
 TextRange DeleteRange(std::u16string_view text, TextSelection selection);
 
+// Where the caret goes once a deletion that started at `start` has made
+// `text`: there, or, should the deletion have joined what stood on either
+// side into one cluster (a prepended sign and the letter after a removed
+// line break), back to that cluster's start.
+std::size_t CaretAfterDeletion(std::u16string_view text, std::size_t start);
+
 // Where Left and Right put the selection: one cluster over; without Shift a
 // selection collapses to its start (Left) or end (Right); with Shift the
 // caret moves and the anchor stays.

@@ -87,6 +87,9 @@ void deleteByCluster(HWND edit, EditKey key)
         return;
     select(edit, {gone.start, gone.end});
     DefSubclassProc(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+    const std::size_t caret = CaretAfterDeletion(TextOf(edit), gone.start);
+    if (caret != gone.start)
+        select(edit, {caret, caret});
 }
 
 // A key or a click moved the selection the edit's own way (by words, to a

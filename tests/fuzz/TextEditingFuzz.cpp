@@ -70,8 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (key == EditKey::Backspace || key == EditKey::Delete) {
         const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection) : DeleteRange(text, selection);
         check(gone.start <= gone.end && gone.end <= text.size(), "the deletion lies in the text");
-        check(IsGraphemeBoundary(text, gone.start), "a deletion starts between clusters");
-        check(key == EditKey::Backspace || IsGraphemeBoundary(text, gone.end), "Delete ends between clusters");
+        check(IsGraphemeBoundary(text, gone.end), "a deletion ends between clusters");
+        // Backspace may take the last code point of a cluster alone (an accent).
+        const bool oneCodePoint = gone.end - gone.start == 1
+            || (gone.end - gone.start == 2 && text[gone.start] >= 0xD800 && text[gone.start] <= 0xDBFF);
+        check(IsGraphemeBoundary(text, gone.start) || (key == EditKey::Backspace && oneCodePoint),
+              "a deletion starts between clusters");
     }
 
     // The text as pasted after the first half of itself as the line before the caret.
