@@ -91,6 +91,18 @@ TEST(TextEditing, ASelectionMovedByTheEditorLandsOnBoundaries)
     EXPECT_EQ(SnapMovedSelection(text, {3, 6}, {3, 6}), (TextSelection{3, 6}));
 }
 
+TEST(TextEditing, ADeletionNeverLeavesTheCaretInsideACluster)
+{
+    // An Arabic number sign (a prepended sign) joins the letter after it:
+    // once the line break between them goes, the caret goes to their start.
+    const EditResult joined = ApplyEditKey(u"\u0600\r\nb", {3, 3}, EditKey::Backspace);
+    EXPECT_EQ(joined.text, u"\u0600b");
+    EXPECT_EQ(joined.selection, (TextSelection{0, 0}));
+    // Backspace would take only the last code point of the sign's cluster,
+    // but the sign would then join the vowel after it: the whole goes.
+    EXPECT_EQ(BackspaceRange(u"\u0600\uFD0D\u1161", {2, 2}), (TextRange{0, 2}));
+}
+
 TEST(TextEditing, OffsetsPastTheEndAreTheEnd)
 {
     EXPECT_EQ(SnapToCaretStop(u"ab", 9, false), 2u);
