@@ -14,6 +14,10 @@
 //   lumiko_probe selection TITLE ID
 //                                  prints where the selection of that window's
 //                                  control ID starts and ends, as EM_GETSEL tells
+//   lumiko_probe post-chars TITLE ID HEX...
+//                                  posts WM_CHAR for each UTF-16 code unit (in
+//                                  hexadecimal) to that window's control ID, in
+//                                  order, as a keyboard or input method sends them
 //   lumiko_probe key VK            prints 1 while Windows takes the virtual key
 //                                  VK (a decimal number) as held down, else 0
 #include <windows.h>
@@ -136,11 +140,20 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%u %u\n", static_cast<unsigned>(LOWORD(selection)), static_cast<unsigned>(HIWORD(selection)));
         return 0;
     }
+    if (command == L"post-chars" && argc >= 5) {
+        const HWND window = FindWindowW(nullptr, argv[2]);
+        const HWND control = window ? GetDlgItem(window, std::stoi(argv[3])) : nullptr;
+        if (!control)
+            return 1;
+        for (int i = 4; i < argc; ++i)
+            PostMessageW(control, WM_CHAR, static_cast<WPARAM>(std::stoul(argv[i], nullptr, 16)), 1);
+        return 0;
+    }
     if (command == L"controls" && argc == 3) {
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | modules TITLE | places TITLE | controls TITLE"
-                         " | selection TITLE ID\n");
+                         " | selection TITLE ID | post-chars TITLE ID HEX...\n");
     return 2;
 }

@@ -514,5 +514,21 @@ class WineTest(unittest.TestCase):
         wait_for_memo("ab cd")
         self.assertClipboard(text[3:6].encode())
 
+    def test_an_emoji_typed_as_two_surrogate_halves_goes_in_whole_and_no_lone_half_goes_in(self):
+        # What an input method or the keyboard driver sends for a character
+        # outside the Basic Multilingual Plane: two WM_CHAR halves, posted to
+        # Memo1 as they would arrive. (xdotool's own typing of such a
+        # character does not reach the program under Wine at all.)
+        self.start()
+        SERVER.type_text("a")
+        self.waitForMemo("a", 1)
+        WINE.run("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "d83d", "de00", "62")
+        self.waitForMemo("a\U0001F600b", 4)
+        # A lone low half, and a high half followed by a letter, never go in.
+        WINE.run("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "de00", "63", "d83d", "64")
+        self.waitForMemo("a\U0001F600bcd", 6)
+        SERVER.key("Left", "Left", "Left", "BackSpace")
+        self.waitForMemo("abcd", 1)
+
 if __name__ == "__main__":
     sys.exit(desktop.run_tests("Wine end-to-end tests"))
