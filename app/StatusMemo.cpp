@@ -1,6 +1,7 @@
 #include "StatusMemo.h"
 
 #include "StatusLength.h"
+#include "TextEditing.h"
 #include "Utf16.h"
 
 #include <QApplication>
@@ -10,33 +11,10 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 
 #include <limits>
-#include <memory>
-#include <optional>
 
 namespace {
-
-// Where the text going in may be cut: at the grapheme cluster boundaries Qt
-// finds in it as it will stand after `before`. Looks at the text only up to
-// one character past the first (and latest) offset asked about.
-ClusterCut GraphemeCuts(const QString &before, const QString &incoming)
-{
-    struct Finder {
-        QString text;
-        std::optional<QTextBoundaryFinder> boundaries;
-    };
-    auto finder = std::make_shared<Finder>();
-    return [finder, before, incoming](std::size_t offset) {
-        if (!finder->boundaries) {
-            finder->text = before + incoming.left(qsizetype(offset) + 2);
-            finder->boundaries.emplace(QTextBoundaryFinder::Grapheme, finder->text);
-        }
-        finder->boundaries->setPosition(before.size() + qsizetype(offset));
-        return finder->boundaries->isAtBoundary();
-    };
-}
 
 // The text `data` offers: as Qt finds it, or else under text/plain with its
 // charset named as UTF-8, in any case. Qt takes text/plain, UTF8_STRING and
@@ -102,7 +80,7 @@ QString StatusMemo::fitted(const QString &incoming, int room) const
     const int start = textCursor().selectionStart();
     const QTextBlock block = document()->findBlock(start);
     const QString before = block.text().left(start - block.position());
-    return FromUtf16(FitStatusInsert(Utf16View(incoming), room, GraphemeCuts(before, incoming)));
+    return FromUtf16(FitStatusInsert(Utf16View(incoming), room, Utf16View(before)));
 }
 
 StatusMemo::Taken StatusMemo::taken(const QString &incoming, const QString &fits) const
@@ -121,6 +99,11 @@ void StatusMemo::keyPressEvent(QKeyEvent *event)
     // only where the platform theme does.
     if (event->key() == Qt::Key_Y && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         redo();
+        event->accept();
+        return;
+    }
+
+    if (deleteByCluster(event)) {
         event->accept();
         return;
     }
@@ -155,6 +138,35 @@ void StatusMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool StatusMemo::deleteByCluster(QKeyEvent *event)
+{
+    // Backspace and Delete by the core's rule, as the Windows editor does
+    // them: Qt's Backspace takes one code point, which leaves half a flag or
+    // an emoji family with a dangling joiner. At a line's edge they join the
+    // lines, which is Qt's to do.
+    const bool backspace = event->key() == Qt::Key_Backspace
+        && (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+    const bool del = event->matches(QKeySequence::Delete);
+    QTextCursor cursor = textCursor();
+    // A selection goes as Qt selected it: its ends are where Qt's caret
+    // stops, between clusters.
+    if ((!backspace && !del) || isReadOnly() || cursor.hasSelection())
+        return false;
+    const QTextBlock block = cursor.block();
+    const QString line = block.text();
+    const auto caret = std::size_t(cursor.positionInBlock());
+    if (backspace ? caret == 0 : caret == std::size_t(line.size()))
+        return false;
+    const TextSelection selection{caret, caret};
+    const TextRange gone = backspace ? BackspaceRange(Utf16View(line), selection) : DeleteRange(Utf16View(line), selection);
+    cursor.setPosition(block.position() + int(gone.start));
+    cursor.setPosition(block.position() + int(gone.end), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setPosition(block.position() + int(CaretAfterDeletion(Utf16View(block.text()), gone.start)));
+    setTextCursor(cursor);
+    return true;
 }
 
 void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
@@ -213,7 +225,7 @@ StatusMemo::Taken StatusMemo::takenByDrop(const QDropEvent &event) const
         && event.dropAction() == Qt::MoveAction;
     const int used = StatusLength(Utf16View(document()->toRawText()));
     const int dropRoom = moveWithin ? room() : StatusMaxLength - used;
-    return taken(dragText, FromUtf16(FitStatusInsert(Utf16View(dragText), dropRoom, GraphemeCuts({}, dragText))));
+    return taken(dragText, FromUtf16(FitStatusInsert(Utf16View(dragText), dropRoom)));
 }
 
 bool StatusMemo::answer(QDropEvent &event, Taken taken)

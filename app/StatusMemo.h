@@ -50,6 +50,8 @@ private:
     // Inserts as much of `incoming` as fits in place of the selection.
     void insertFitting(const QString &incoming);
     void refuse();
+    // Backspace or Delete done by the core's rule; false when it is not one.
+    bool deleteByCluster(QKeyEvent *event);
     // What a drop of the current drag would take, at its current action.
     Taken takenByDrop(const QDropEvent &event) const;
     // Tells the source no move happened when not all of its text is taken;

@@ -20,6 +20,9 @@ run_packages=(
 test_packages=(
     # unit and widget tests
     googletest libgtest-dev
+    # the Unicode Consortium's data and test files: grapheme clusters proven
+    # against them, and their table regenerated from them
+    unicode-data
     # end to end on a real X server
     xvfb xdotool xclip x11-utils xauth imagemagick python3
     # a real clipboard manager for the hand-off test

@@ -1,6 +1,8 @@
 #include "StatusLength.h"
 
-#include <utility>
+#include "GraphemeClusters.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -13,6 +15,14 @@ constexpr char16_t ParagraphSeparator = u'\u2029';
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 bool isReserved(char16_t c) { return c == u'\uFDD0' || c == u'\uFDD1'; }
+bool isBreak(char16_t c) { return c == Cr || c == Lf || c == LineSeparator || c == ParagraphSeparator; }
+
+bool isLoneSurrogateAt(std::u16string_view text, std::size_t i)
+{
+    if (isHighSurrogate(text[i]))
+        return i + 1 == text.size() || !isLowSurrogate(text[i + 1]);
+    return isLowSurrogate(text[i]);
+}
 
 } // namespace
 
@@ -32,18 +42,13 @@ int StatusLength(std::u16string_view rawText)
     return length;
 }
 
-std::u16string FitStatusInsert(std::u16string_view incoming, int room, const ClusterCut &cutAllowed)
+std::u16string FitStatusInsert(std::u16string_view incoming, int room, std::u16string_view before)
 {
     std::u16string fitted;
-    // Where each step of the walk started in `incoming` and in `fitted`, to
-    // step back to a cluster's start when the room ends inside one.
-    std::vector<std::pair<std::size_t, std::size_t>> steps;
     std::size_t i = 0;
     while (i < incoming.size() && room > 0) {
-        if (cutAllowed)
-            steps.emplace_back(i, fitted.size());
         const char16_t c = incoming[i];
-        if (c == Cr || c == Lf || c == LineSeparator || c == ParagraphSeparator) {
+        if (isBreak(c)) {
             if (room < 2)
                 break;
             fitted.push_back(Lf);
@@ -61,13 +66,18 @@ std::u16string FitStatusInsert(std::u16string_view incoming, int room, const Clu
             ++i;
         }
     }
-    if (cutAllowed && i < incoming.size()) {
-        std::size_t step = steps.size();
-        while (i > 0 && !cutAllowed(i)) {
-            --step;
-            i = steps[step].first;
-            fitted.resize(steps[step].second);
-        }
-    }
+    // Cut short: the next character that would have gone in says whether
+    // the cut falls inside a cluster. A line break always starts one.
+    while (i < incoming.size() && (isReserved(incoming[i]) || isLoneSurrogateAt(incoming, i)))
+        ++i;
+    if (i == incoming.size() || isBreak(incoming[i]) || fitted.empty())
+        return fitted;
+    std::u16string text(before);
+    text += fitted;
+    const std::size_t end = text.size();
+    text += incoming.substr(i, isHighSurrogate(incoming[i]) ? 2 : 1);
+    const std::vector<std::size_t> boundaries = GraphemeBoundaries(text);
+    const std::size_t cut = *(std::upper_bound(boundaries.begin(), boundaries.end(), end) - 1);
+    fitted.resize(cut > before.size() ? cut - before.size() : 0);
     return fitted;
 }

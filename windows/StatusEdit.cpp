@@ -5,6 +5,7 @@
 #include "WindowText.h"
 
 #include <StatusLength.h>
+#include <TextEditing.h>
 
 #include <commctrl.h>
 
@@ -36,51 +37,83 @@ int room(HWND edit)
     return StatusMaxLength - StatusLength(text);
 }
 
-// Where `incoming` may be cut when it does not fit whole: where a character
-// as Windows steps through text starts (CharNextW keeps a combining mark
-// with its letter), the text before the caret on its line included, so a
-// mark typed after a letter goes in with it or not at all. Not every
-// CharNextW does (Wine's steps one code unit), so the character's own type
-// is asked too: no cut before a non-spacing mark, nor on either side of a
-// zero-width joiner. Worked out once, at the first cut asked about, which is
-// the latest.
-ClusterCut clusterCuts(HWND edit, std::u16string_view incoming)
+// The text before the caret on its line: a combining mark typed after a
+// letter joins it, and a regional indicator may complete a flag begun there.
+std::u16string textBeforeCaret(HWND edit)
 {
     DWORD start = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     const auto lineStart = static_cast<DWORD>(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
-    const std::u16string before = TextOf(edit).substr(std::min(lineStart, start), start - std::min(lineStart, start));
-    auto steps = std::make_shared<std::vector<std::size_t>>();
-    return [steps, before, incoming](std::size_t offset) {
-        if (steps->empty()) {
-            const std::u16string text = before + std::u16string(incoming.substr(0, offset + 2));
-            const auto *first = reinterpret_cast<const wchar_t *>(text.c_str());
-            for (const wchar_t *at = first; *at != L'\0';) {
-                const wchar_t *next = CharNextW(at);
-                if (next == at)
-                    break;
-                at = next;
-                const auto position = static_cast<std::size_t>(at - first);
-                if (position > before.size())
-                    steps->push_back(position - before.size());
-            }
-        }
-        if (!std::binary_search(steps->begin(), steps->end(), offset))
-            return false;
-        constexpr char16_t joiner = u'\u200D';
-        if (incoming[offset] == joiner || incoming[offset - 1] == joiner)
-            return false;
-        WORD type = 0;
-        GetStringTypeW(CT_CTYPE3, reinterpret_cast<const wchar_t *>(&incoming[offset]), 1, &type);
-        return !(type & C3_NONSPACING);
-    };
+    const std::u16string text = TextOf(edit);
+    start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
+    const DWORD from = std::min(lineStart, start);
+    return text.substr(from, start - from);
+}
+
+TextRange selectionOf(HWND edit)
+{
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+// The selection set with its anchor and caret: the edit puts its caret at
+// the second of EM_SETSEL's ends.
+void select(HWND edit, TextSelection selection)
+{
+    DefSubclassProc(edit, EM_SETSEL, selection.anchor, static_cast<LPARAM>(selection.caret));
+    DefSubclassProc(edit, EM_SCROLLCARET, 0, 0);
+}
+
+// A selection made by the mouse or by a program may end inside a cluster;
+// what replaces it, cuts, copies or deletes it takes whole clusters.
+void selectWholeClusters(HWND edit)
+{
+    const TextRange selected = selectionOf(edit);
+    const TextRange whole = WholeClusters(TextOf(edit), selected);
+    if (!(whole == selected))
+        select(edit, {whole.start, whole.end});
+}
+
+// Backspace or Delete as the core decides: never half a cluster, never half
+// a surrogate pair. Through EM_REPLACESEL, so the edit's undo takes it back.
+void deleteByCluster(HWND edit, EditKey key)
+{
+    const std::u16string text = TextOf(edit);
+    const TextRange selected = selectionOf(edit);
+    const TextSelection selection{selected.start, selected.end};
+    const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection) : DeleteRange(text, selection);
+    if (gone.start == gone.end)
+        return;
+    select(edit, {gone.start, gone.end});
+    DefSubclassProc(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+    const std::size_t caret = CaretAfterDeletion(TextOf(edit), gone.start);
+    if (caret != gone.start)
+        select(edit, {caret, caret});
+}
+
+// A key or a click moved the selection the edit's own way (by words, to a
+// line's end, a line up or down, or where the pointer is): its ends are put
+// back on cluster boundaries, the caret on in the direction it went.
+LRESULT snapAfter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const TextRange before = selectionOf(edit);
+    const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+    const TextRange after = selectionOf(edit);
+    const std::u16string text = TextOf(edit);
+    const TextSelection snapped = SnapMovedSelection(text, before, after);
+    if (!(TextRange{snapped.start(), snapped.end()} == after))
+        select(edit, snapped);
+    return result;
 }
 
 // Puts what fits of `incoming` in place of the selection. The editor keeps
 // its line breaks as CR LF, so each LF of the fitted text becomes one.
 void insert(HWND edit, std::u16string_view incoming)
 {
-    const std::u16string fitted = FitStatusInsert(incoming, room(edit), clusterCuts(edit, incoming));
+    selectWholeClusters(edit);
+    const std::u16string fitted = FitStatusInsert(incoming, room(edit), textBeforeCaret(edit));
     if (fitted.empty()) {
         if (!incoming.empty())
             RefuseInput(edit);
@@ -122,6 +155,53 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
             SendMessageW(edit, WM_PASTE, 0, 0);
             return 0;
         }
+        {
+            const bool shift = GetKeyState(VK_SHIFT) < 0;
+            const bool control = GetKeyState(VK_CONTROL) < 0;
+            // Delete, and Left and Right, step by clusters as the core says.
+            // Shift+Delete is Cut, left to the edit (through WM_CUT).
+            if (wParam == VK_DELETE && !shift && !control) {
+                deleteByCluster(edit, EditKey::Delete);
+                return 0;
+            }
+            if ((wParam == VK_LEFT || wParam == VK_RIGHT) && !control && GetKeyState(VK_MENU) >= 0) {
+                const TextRange selected = selectionOf(edit);
+                if (!shift) {
+                    select(edit, MoveSelection(TextOf(edit), {selected.start, selected.end},
+                                               wParam == VK_LEFT ? EditKey::Left : EditKey::Right));
+                    return 0;
+                }
+            }
+            // Every other move (Shift+arrows, whose anchor only the edit
+            // knows; Ctrl by words; Home, End, Up, Down, Page Up and Down)
+            // is the edit's, its landing put on a cluster boundary.
+            switch (wParam) {
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_UP:
+            case VK_DOWN:
+            case VK_HOME:
+            case VK_END:
+            case VK_PRIOR:
+            case VK_NEXT:
+                return snapAfter(edit, message, wParam, lParam);
+            default:
+                break;
+            }
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return snapAfter(edit, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+        if (wParam & MK_LBUTTON)
+            return snapAfter(edit, message, wParam, lParam);
+        break;
+    case WM_CUT:
+    case WM_COPY:
+    case WM_CLEAR:
+        selectWholeClusters(edit);
         break;
     case WM_CHAR:
     case WM_IME_CHAR:
@@ -135,8 +215,12 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
             SendMessageW(edit, WM_UNDO, 0, 0);
             return 0;
         }
+        if (wParam == 0x08) { // Backspace
+            deleteByCluster(edit, EditKey::Backspace);
+            return 0;
+        }
         if (wParam < 0x20 && wParam != u'\r' && wParam != u'\n' && wParam != u'\t')
-            break; // Backspace, Ctrl+A, Ctrl+C, Ctrl+X: the editor's own
+            break; // Ctrl+A, Ctrl+C, Ctrl+X: the editor's own
         if (isHighSurrogate(wParam)) {
             pendingHigh = wParam;
             return 0;

@@ -6,6 +6,12 @@
 // characters, each line break counting as two (CR and LF), whichever way the
 // text arrives (typing, Enter, Ctrl+V, Shift+Insert, the context menu's
 // Paste, an input method): what does not fit is cut by FitStatusInsert,
-// never half a line break and never half a surrogate pair. Tab leaves the
-// editor and Escape does nothing in it.
+// never half a line break and never inside a user-perceived character
+// (a grapheme cluster: a flag, an emoji with its skin tone, a letter with its
+// accents). Backspace, Delete, Left and Right do what the core's TextEditing
+// decides; every other move of the caret or the selection (Ctrl by words,
+// Home, End, Up, Down, the mouse) lands on a cluster boundary, so no key
+// leaves or deletes half a character, and a character typed as two
+// surrogate halves goes in whole. Tab leaves the editor and Escape does
+// nothing in it.
 void MakeStatusEditor(HWND edit);

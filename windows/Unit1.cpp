@@ -451,7 +451,7 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
     const auto icon = reinterpret_cast<HBITMAP>(SendMessageW(Image1, STM_GETIMAGE, IMAGE_BITMAP, 0));
     BITMAP size{};
     if (icon && GetObjectW(icon, sizeof size, &size)) {
-        const Offset key = TransparentColourPixel(size.bmWidth, size.bmHeight);
+        const PreviewGeometry::Offset key = PreviewGeometry::TransparentColourPixel(size.bmWidth, size.bmHeight);
         const HDC source = CreateCompatibleDC(Canvas);
         const HGDIOBJ previous = SelectObject(source, icon);
         // Drawn to the icon's size at this resolution, from whichever image

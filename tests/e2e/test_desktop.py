@@ -153,5 +153,30 @@ class DesktopTest(unittest.TestCase):
         self.assertClipboard(b"ok")
 
 
+    def test_a_pasted_emoji_and_the_keys_beside_it_never_split_it(self):
+        cases = [
+            # (what happens, typed first, pasted, keys after it, copied)
+            ("flag_at_the_limit", "a" * 69, "\U0001F1F5\U0001F1F1", [], "a" * 69),
+            ("skin_tone_at_the_limit", "a" * 69, "\U0001F44D\U0001F3FD", [], "a" * 69),
+            ("backspace_after_an_emoji", "a", "\U0001F600", ["BackSpace"], "a"),
+            ("home_delete_before_an_emoji", "", "\U0001F600", ["b", "Home", "Delete"], "b"),
+            ("left_into_an_emoji", "", "\U0001F600", ["Left", "x"], "x\U0001F600"),
+        ]
+        for name, typed, pasted, keys, copied in cases:
+            with self.subTest(name):
+                app = self.start(name)
+                self.addCleanup(SERVER.drop_clipboard)
+                SERVER.type_text(typed)
+                SERVER.set_clipboard(pasted.encode())
+                app.focus()
+                SERVER.key("ctrl+v")
+                for key in keys:
+                    if len(key) == 1:
+                        SERVER.type_text(key)
+                    else:
+                        SERVER.key(key)
+                app.click(BUTTON_COPY)
+                self.assertClipboard(copied.encode())
+
 if __name__ == "__main__":
     sys.exit(desktop.run_tests("end-to-end"))

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -58,13 +57,13 @@ TEST(FitStatusInsert, HugeInputCutToRoom)
     EXPECT_EQ(FitStatusInsert(huge, 70), std::u16string(70, u'x'));
 }
 
-// The cluster boundaries a front end would find, given as offsets into the
-// inserted text; the core takes them as they come.
+// Cut only between user-perceived characters, judged with the text before
+// the insertion point on its line.
 struct ClusterCase {
     const char *name;
+    std::u16string before;
     std::u16string incoming;
     int room;
-    std::vector<std::size_t> boundaries;
     std::u16string fitted;
 };
 
@@ -75,43 +74,37 @@ class FitStatusInsertClusters : public testing::TestWithParam<ClusterCase> {};
 TEST_P(FitStatusInsertClusters, CutsOnlyBetweenClusters)
 {
     const ClusterCase &c = GetParam();
-    const auto boundary = [&](std::size_t offset) {
-        return std::find(c.boundaries.begin(), c.boundaries.end(), offset) != c.boundaries.end();
-    };
-    EXPECT_EQ(FitStatusInsert(c.incoming, c.room, boundary), c.fitted);
+    EXPECT_EQ(FitStatusInsert(c.incoming, c.room, c.before), c.fitted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitStatusInsertClusters,
     testing::Values(
-        ClusterCase{"FlagWithRoomForHalfGoesOut", u"🇵🇱", 1, {}, u""},
-        ClusterCase{"FlagCostsTwoAndFits", u"🇵🇱", 2, {}, u"🇵🇱"},
-        ClusterCase{"FamilyGoesWholeOrNotAtAll", u"ab👨‍👩‍👧", 6, {1, 2},
-                    u"ab"},
-        ClusterCase{"LetterKeepsItsOgonek", u"xę", 2, {1}, u"x"},
-        ClusterCase{"CutAtABoundaryStays", u"abc", 2, {1, 2}, u"ab"},
-        ClusterCase{"BreakThatDoesNotFitStillCutsBeforeIt", u"a\r\nb", 2, {1, 3}, u"a"},
+        ClusterCase{"FlagWithRoomForHalfGoesOut", u"", u"🇵🇱", 1, u""},
+        ClusterCase{"FlagCostsTwoAndFits", u"", u"🇵🇱", 2, u"🇵🇱"},
+        ClusterCase{"SkinToneStaysWithItsEmoji", u"", u"a👍🏽", 2, u"a"},
+        ClusterCase{"FamilyGoesWholeOrNotAtAll", u"", u"ab👨‍👩‍👧", 6, u"ab"},
+        ClusterCase{"LetterKeepsItsOgonek", u"", u"xe\u0328", 2, u"x"},
+        ClusterCase{"CutAtABoundaryStays", u"", u"abc", 2, u"ab"},
+        ClusterCase{"BreakThatDoesNotFitStillCutsBeforeIt", u"", u"a\r\nb", 2, u"a"},
+        ClusterCase{"LoneSurrogateAtTheCutIsLeftOutNotJudged", u"", std::u16string(u"ab") + char16_t(0xD800) + u"c", 2, u"ab"},
         // After a lone regional indicator already in the editor, the first
         // one pasted completes that flag; the next two are a flag of their own.
-        ClusterCase{"HalfFlagBeforeTheCursorPairsUp", u"🇱🇩🇪", 2, {2}, u"🇱"},
-        ClusterCase{"NoBoundaryAtAllTakesNothing", u"é̂", 2, {}, u""}),
+        ClusterCase{"HalfFlagBeforeTheCursorPairsUp", u"x🇵", u"🇱🇩🇪", 2, u"🇱"},
+        ClusterCase{"WithoutTheHalfFlagTheFirstPairIsOne", u"x", u"🇱🇩🇪", 2, u"🇱🇩"},
+        // A mark typed after a letter belongs to it: the cut before the next
+        // mark is inside the letter's cluster, so nothing of them goes in.
+        ClusterCase{"MarksAfterTheCaretsLetterGoTogether", u"e", u"\u0301\u0302", 1, u""},
+        ClusterCase{"NoBoundaryAtAllTakesNothing", u"", u"e\u0301\u0302", 2, u""}),
     [](const testing::TestParamInfo<ClusterCase> &info) { return std::string(info.param.name); });
 
-TEST(FitStatusInsert, AsksForBoundariesOnlyNearTheCut)
+TEST(FitStatusInsert, HugePasteOfOneClusterCostsNoMoreThanTheRoom)
 {
-    std::vector<std::size_t> asked;
-    const auto noBoundary = [&](std::size_t offset) {
-        asked.push_back(offset);
-        return false;
-    };
-    EXPECT_EQ(FitStatusInsert(u"short", 70, noBoundary), u"short");
-    EXPECT_TRUE(asked.empty()) << "nothing was cut, so nothing needs asking";
-
-    const std::u16string huge(16 * 1024 * 1024, u'x');
-    EXPECT_EQ(FitStatusInsert(huge, 70, noBoundary), u"");
-    ASSERT_EQ(asked.size(), 70u);
-    EXPECT_EQ(asked.front(), 70u);
-    EXPECT_EQ(asked.back(), 1u);
+    // A letter with millions of combining marks: one cluster, far too long.
+    std::u16string huge(1, u'e');
+    huge.append(16 * 1024 * 1024, u'\u0301');
+    EXPECT_EQ(FitStatusInsert(huge, 70), u"");
+    EXPECT_EQ(FitStatusInsert(u"ab" + huge, 70), u"ab");
 }
 
 } // namespace

@@ -11,6 +11,13 @@
 //                                  and LF written as \r and \n, tab-separated
 //   lumiko_probe focus TITLE       prints the control id of the keyboard focus
 //                                  in that window's thread, 0 for none
+//   lumiko_probe selection TITLE ID
+//                                  prints where the selection of that window's
+//                                  control ID starts and ends, as EM_GETSEL tells
+//   lumiko_probe post-chars TITLE ID HEX...
+//                                  posts WM_CHAR for each UTF-16 code unit (in
+//                                  hexadecimal) to that window's control ID, in
+//                                  order, as a keyboard or input method sends them
 //   lumiko_probe key VK            prints 1 while Windows takes the virtual key
 //                                  VK (a decimal number) as held down, else 0
 //   lumiko_probe layout TITLE      prints that window's resolution (dpi), then
@@ -306,12 +313,30 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%d\n", thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : 0);
         return 0;
     }
+    if (command == L"selection" && argc == 4) {
+        const HWND window = FindWindowW(nullptr, argv[2]);
+        const HWND control = window ? GetDlgItem(window, std::stoi(argv[3])) : nullptr;
+        if (!control)
+            return 1;
+        const auto selection = static_cast<DWORD>(SendMessageW(control, EM_GETSEL, 0, 0));
+        std::printf("%u %u\n", static_cast<unsigned>(LOWORD(selection)), static_cast<unsigned>(HIWORD(selection)));
+        return 0;
+    }
+    if (command == L"post-chars" && argc >= 5) {
+        const HWND window = FindWindowW(nullptr, argv[2]);
+        const HWND control = window ? GetDlgItem(window, std::stoi(argv[3])) : nullptr;
+        if (!control)
+            return 1;
+        for (int i = 4; i < argc; ++i)
+            PostMessageW(control, WM_CHAR, static_cast<WPARAM>(std::stoul(argv[i], nullptr, 16)), 1);
+        return 0;
+    }
     if (command == L"controls" && argc == 3) {
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS | modules TITLE | "
-                         "places TITLE | controls TITLE | focus TITLE | key VK | layout TITLE | version FILE | folders | "
-                         "shortcut PATH\n");
+                         "places TITLE | controls TITLE | focus TITLE | selection TITLE ID | post-chars TITLE ID HEX... | "
+                         "key VK | layout TITLE | version FILE | folders | shortcut PATH\n");
     return 2;
 }

@@ -274,6 +274,30 @@ class ClipboardHolder:
         return self.process.stdout.readline().strip() if ready else b""
 
 
+# The editing-key cases both editors are held to, written once.
+EDIT_KEYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "status", "edit-keys.tsv")
+XDOTOOL_KEYS = {"Backspace": "BackSpace", "Delete": "Delete", "Left": "Left", "Right": "Right", "Home": "Home",
+                "End": "End"}
+
+
+def edit_key_text(column):
+    """(text, caret in UTF-16 code units) of a column of edit-keys.tsv: | marks the caret, \\u{X} a code point."""
+    text = re.sub(r"\\u\{([0-9A-Fa-f]+)\}", lambda match: chr(int(match.group(1), 16)), column)
+    before, _, after = text.partition("|")
+    return before + after, len(before.encode("utf-16-le")) // 2
+
+
+def edit_key_cases():
+    """(name, text, caret, keys, expected text, expected caret) of every case of edit-keys.tsv."""
+    with open(EDIT_KEYS, encoding="utf-8") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            name, start, keys, end = line.split("\t")
+            yield (name,) + edit_key_text(start) + (keys.split(),) + edit_key_text(end)
+
+
 class WineTestCase(unittest.TestCase):
     """What every test of a Windows program under Wine does: start it, click, wait, read the clipboard."""
 
@@ -629,6 +653,122 @@ class WineTest(WineTestCase):
         self.assertEqual(strings["LegalCopyright"], copyright_line)
         self.assertEqual(strings["OriginalFilename"], "lumiko.exe")
 
+
+    def memoSelection(self):
+        lines = WINE.probe("selection", MAIN_TITLE, str(MEMO1))
+        return tuple(map(int, lines[0].split())) if lines else None
+
+    def waitForMemo(self, text, caret):
+        """Waits until Memo1 holds exactly `text` with the caret at `caret` and nothing selected."""
+        wait_until("the editor to hold %r with the caret at %d" % (text, caret),
+                   lambda: memo_text() == text and self.memoSelection() == (caret, caret))
+
+    def test_a_pasted_flag_or_skin_toned_emoji_goes_in_whole_or_not_at_all(self):
+        for what, emoji in [("a flag", "\U0001F1F5\U0001F1F1"), ("a skin-toned thumbs-up", "\U0001F44D\U0001F3FD")]:
+            with self.subTest(what):
+                self.start()
+                SERVER.type_text("a" * 69)
+                wait_for_memo("a" * 69)
+                set_clipboard(emoji)
+                SERVER.key("ctrl+v")
+                self.click(BUTTON_COPY)
+                self.assertClipboard(b"a" * 69)
+                self.assertEqual([text for _, text, _ in WINE.controls(MAIN_TITLE) if text.startswith("Zosta")],
+                                 ["Został 1 znak"])
+                self.close(self.app)
+
+    def test_editing_keys_never_split_a_character(self):
+        """The shared table of edit-keys.tsv, each case set up by pasting and then keyed in."""
+        self.start()
+        for name, text, caret, keys, expected, expected_caret in edit_key_cases():
+            with self.subTest(name):
+                # Empty the editor, then paste what follows the caret, go
+                # Home, and paste what precedes it: the caret ends up there.
+                SERVER.key("ctrl+End", "ctrl+shift+Home", "Delete")
+                self.waitForMemo("", 0)
+                after = text.encode("utf-16-le")[2 * caret:].decode("utf-16-le")
+                before = text.encode("utf-16-le")[:2 * caret].decode("utf-16-le")
+                if after:
+                    set_clipboard(after)
+                    SERVER.key("ctrl+v", "Home")
+                    self.waitForMemo(after, 0)
+                if before:
+                    set_clipboard(before)
+                    SERVER.key("ctrl+v")
+                self.waitForMemo(text, caret)
+                for key in keys:
+                    if key in XDOTOOL_KEYS:
+                        SERVER.key(XDOTOOL_KEYS[key])
+                    else:
+                        SERVER.type_text(key)
+                self.waitForMemo(expected, expected_caret)
+
+    def test_emoji_kept_whole_by_backspace_delete_and_left_as_copied(self):
+        cases = [
+            # (what happens, pasted, keys after it, copied)
+            ("a, an emoji, Backspace", "a\U0001F600", ["BackSpace"], "a"),
+            ("an emoji, b, Home, Delete", "\U0001F600b", ["Home", "Delete"], "b"),
+            ("an emoji, Left, x", "\U0001F600", ["Left", "x"], "x\U0001F600"),
+        ]
+        self.start()
+        for what, pasted, keys, copied in cases:
+            with self.subTest(what):
+                SERVER.key("ctrl+End", "ctrl+shift+Home", "Delete")
+                wait_for_memo("")
+                set_clipboard(pasted)
+                SERVER.key("ctrl+v")
+                wait_for_memo(pasted)
+                for key in keys:
+                    if len(key) == 1:
+                        SERVER.type_text(key)
+                    else:
+                        SERVER.key(key)
+                wait_for_memo(copied)
+                set_clipboard("before")
+                self.click(BUTTON_COPY)
+                self.assertClipboard(copied.encode())
+                self.click((4, 28, 389, 149))   # back into Memo1
+                self.waitForFocus(MEMO1)
+
+    def test_shift_and_ctrl_arrows_stop_only_between_characters(self):
+        text = "ab \U0001F1F5\U0001F1F1 cd"   # the flag is code units 3..7
+        self.start()
+        set_clipboard(text)
+        SERVER.key("ctrl+v")
+        self.waitForMemo(text, 10)
+        steps = [
+            # (keys, selection start and end as EM_GETSEL tells)
+            (["Home"], (0, 0)),
+            (["shift+Right"] * 4, (0, 7)),          # a, b, space, the whole flag
+            (["shift+Left"], (0, 3)),
+            (["End", "shift+Left", "shift+Left", "shift+Left", "shift+Left"], (3, 10)),
+            (["Right", "ctrl+Left"], (8, 8)),
+            (["ctrl+Left"], (3, 3)),
+            (["ctrl+shift+Right"], (3, 8)),
+        ]
+        for keys, selection in steps:
+            SERVER.key(*keys)
+            wait_until("the selection %r after %s" % (selection, keys), lambda: self.memoSelection() == selection)
+        # Cut: the whole flag goes, none of it is left behind.
+        SERVER.key("ctrl+x")
+        wait_for_memo("ab cd")
+        self.assertClipboard(text[3:6].encode())
+
+    def test_an_emoji_typed_as_two_surrogate_halves_goes_in_whole_and_no_lone_half_goes_in(self):
+        # What an input method or the keyboard driver sends for a character
+        # outside the Basic Multilingual Plane: two WM_CHAR halves, posted to
+        # Memo1 as they would arrive. (xdotool's own typing of such a
+        # character does not reach the program under Wine at all.)
+        self.start()
+        SERVER.type_text("a")
+        self.waitForMemo("a", 1)
+        WINE.run("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "d83d", "de00", "62")
+        self.waitForMemo("a\U0001F600b", 4)
+        # A lone low half, and a high half followed by a letter, never go in.
+        WINE.run("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "de00", "63", "d83d", "64")
+        self.waitForMemo("a\U0001F600bcd", 6)
+        SERVER.key("Left", "Left", "Left", "BackSpace")
+        self.waitForMemo("abcd", 1)
 
 if __name__ == "__main__":
     sys.exit(desktop.run_tests("Wine end-to-end tests"))

@@ -1,0 +1,150 @@
+#include "GraphemeClusters.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct Range {
+    char32_t first;
+    char32_t last;
+    GraphemeBreak value;
+};
+
+// Generated, committed: a build needs no Unicode data files. Sorted ranges,
+// searched by halves: small, and with no toolkit behind it.
+constexpr Range Table[] = {
+#include "GraphemeBreakTable.inc"
+};
+
+constexpr char32_t HangulFirst = 0xAC00;
+constexpr char32_t HangulLast = 0xD7A3;
+
+bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The code point at `at` and how many code units it takes.
+char32_t codePointAt(std::u16string_view text, std::size_t at, std::size_t &units)
+{
+    const char16_t c = text[at];
+    if (isHigh(c) && at + 1 < text.size() && isLow(text[at + 1])) {
+        units = 2;
+        return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[at + 1]) - 0xDC00);
+    }
+    units = 1;
+    return c;
+}
+
+bool isControl(GraphemeBreak b) { return b == GraphemeBreak::CR || b == GraphemeBreak::LF || b == GraphemeBreak::Control; }
+
+// What the rules need to know of the text before a place: the property of
+// the code point just before it, whether the emoji rule's
+// "Extended_Pictographic Extend* ZWJ" ends there, and whether an odd number
+// of regional indicators does.
+struct Before {
+    GraphemeBreak last = GraphemeBreak::Other;
+    bool pictographicZwj = false;
+    bool inPictographic = false;   // Extended_Pictographic Extend* ends here
+    bool oddIndicators = false;
+
+    // Whether a cluster boundary falls between the text so far and `next`.
+    bool breaksBefore(GraphemeBreak next) const
+    {
+        using B = GraphemeBreak;
+        if (last == B::CR && next == B::LF)
+            return false;                                                        // GB3
+        if (isControl(last) || isControl(next))
+            return true;                                                         // GB4, GB5
+        if (last == B::L && (next == B::L || next == B::V || next == B::LV || next == B::LVT))
+            return false;                                                        // GB6
+        if ((last == B::LV || last == B::V) && (next == B::V || next == B::T))
+            return false;                                                        // GB7
+        if ((last == B::LVT || last == B::T) && next == B::T)
+            return false;                                                        // GB8
+        if (next == B::Extend || next == B::ZWJ || next == B::SpacingMark || last == B::Prepend)
+            return false;                                                        // GB9, GB9a, GB9b
+        if (pictographicZwj && next == B::Extended_Pictographic)
+            return false;                                                        // GB11
+        if (last == B::Regional_Indicator && next == B::Regional_Indicator && oddIndicators)
+            return false;                                                        // GB12, GB13
+        return true;                                                             // GB999
+    }
+
+    void take(GraphemeBreak next)
+    {
+        using B = GraphemeBreak;
+        pictographicZwj = next == B::ZWJ && inPictographic;
+        inPictographic = next == B::Extended_Pictographic || (next == B::Extend && inPictographic);
+        oddIndicators = next == B::Regional_Indicator && !oddIndicators;
+        last = next;
+    }
+};
+
+} // namespace
+
+GraphemeBreak GraphemeBreakOf(char32_t codePoint)
+{
+    if (codePoint >= HangulFirst && codePoint <= HangulLast)
+        return (codePoint - HangulFirst) % 28 == 0 ? GraphemeBreak::LV : GraphemeBreak::LVT;
+    const Range *end = std::end(Table);
+    const Range *range = std::upper_bound(std::begin(Table), end, codePoint,
+                                          [](char32_t c, const Range &r) { return c < r.first; });
+    if (range == std::begin(Table))
+        return GraphemeBreak::Other;
+    --range;
+    return codePoint <= range->last ? range->value : GraphemeBreak::Other;
+}
+
+std::vector<std::size_t> GraphemeBoundaries(std::u16string_view text, std::size_t limit)
+{
+    std::vector<std::size_t> boundaries{0};
+    Before before;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t units = 0;
+        const GraphemeBreak next = GraphemeBreakOf(codePointAt(text, at, units));
+        if (at > 0 && before.breaksBefore(next))
+            boundaries.push_back(at);
+        if (at > limit)
+            return boundaries;
+        before.take(next);
+        at += units;
+    }
+    if (at > 0)
+        boundaries.push_back(at);
+    return boundaries;
+}
+
+bool IsGraphemeBoundary(std::u16string_view text, std::size_t offset)
+{
+    if (offset == 0 || offset >= text.size())
+        return true;
+    const std::vector<std::size_t> boundaries = GraphemeBoundaries(text, offset);
+    return std::binary_search(boundaries.begin(), boundaries.end(), offset);
+}
+
+std::size_t NextGraphemeBoundary(std::u16string_view text, std::size_t offset)
+{
+    if (offset >= text.size())
+        return text.size();
+    // The walk reaches one code point past its limit: far enough to tell
+    // whether the cluster that holds `offset` goes on, and it always gets
+    // to the next boundary before the text ends or stops there.
+    std::size_t limit = offset;
+    for (;;) {
+        const std::vector<std::size_t> boundaries = GraphemeBoundaries(text, limit);
+        const auto next = std::upper_bound(boundaries.begin(), boundaries.end(), offset);
+        if (next != boundaries.end())
+            return *next;
+        limit = std::max(limit * 2, limit + 8);
+    }
+}
+
+std::size_t PreviousGraphemeBoundary(std::u16string_view text, std::size_t offset)
+{
+    if (offset == 0)
+        return 0;
+    offset = std::min(offset, text.size());
+    const std::vector<std::size_t> boundaries = GraphemeBoundaries(text, offset);
+    return *(std::lower_bound(boundaries.begin(), boundaries.end(), offset) - 1);
+}

@@ -1,0 +1,115 @@
+#include "TextEditing.h"
+
+#include "EditKeyCases.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The keys of the shared table as the core does them; Home, End and typing
+// as any editor does on one line.
+EditResult press(EditResult state, const std::string &key)
+{
+    if (key == "Backspace")
+        return ApplyEditKey(state.text, state.selection, EditKey::Backspace);
+    if (key == "Delete")
+        return ApplyEditKey(state.text, state.selection, EditKey::Delete);
+    if (key == "Left")
+        return ApplyEditKey(state.text, state.selection, EditKey::Left);
+    if (key == "Right")
+        return ApplyEditKey(state.text, state.selection, EditKey::Right);
+    if (key == "Home")
+        return {state.text, {0, 0}};
+    if (key == "End")
+        return {state.text, {state.text.size(), state.text.size()}};
+    EXPECT_EQ(key.size(), 1u) << "unknown key " << key;
+    const std::size_t start = state.selection.start();
+    state.text.replace(start, state.selection.end() - start, 1, char16_t(key[0]));
+    return {state.text, {start + 1, start + 1}};
+}
+
+TEST(TextEditing, TheSharedKeyTable)
+{
+    const std::vector<EditKeyCase> cases = ReadEditKeyCases();
+    ASSERT_FALSE(cases.empty());
+    for (const EditKeyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditResult state{c.text, {c.caret, c.caret}};
+        for (const std::string &key : c.keys)
+            state = press(state, key);
+        EXPECT_EQ(state.text, c.expectedText);
+        EXPECT_EQ(state.selection, (TextSelection{c.expectedCaret, c.expectedCaret}));
+    }
+}
+
+TEST(TextEditing, ALineBreakIsOneStepAndOneDeletion)
+{
+    const std::u16string text = u"ab\r\ncd";
+    EXPECT_EQ(MoveSelection(text, {4, 4}, EditKey::Left), (TextSelection{2, 2}));
+    EXPECT_EQ(MoveSelection(text, {2, 2}, EditKey::Right), (TextSelection{4, 4}));
+    EXPECT_EQ(BackspaceRange(text, {4, 4}), (TextRange{2, 4}));
+    EXPECT_EQ(DeleteRange(text, {2, 2}), (TextRange{2, 4}));
+}
+
+TEST(TextEditing, ShiftMovesTheCaretByClustersAndKeepsTheAnchor)
+{
+    const std::u16string text = u"a\U0001F1F5\U0001F1F1b";   // a, flag (4 units), b
+    EXPECT_EQ(MoveSelection(text, {1, 1}, EditKey::ShiftRight), (TextSelection{1, 5}));
+    EXPECT_EQ(MoveSelection(text, {1, 5}, EditKey::ShiftRight), (TextSelection{1, 6}));
+    EXPECT_EQ(MoveSelection(text, {5, 5}, EditKey::ShiftLeft), (TextSelection{5, 1}));
+    // Without Shift, a selection collapses to the side the arrow points to.
+    EXPECT_EQ(MoveSelection(text, {5, 1}, EditKey::Right), (TextSelection{5, 5}));
+    EXPECT_EQ(MoveSelection(text, {1, 5}, EditKey::Left), (TextSelection{1, 1}));
+}
+
+TEST(TextEditing, ASelectionInsideAClusterIsDeletedAsWholeClusters)
+{
+    // Say a click put the ends inside the flag's halves or a surrogate pair.
+    const std::u16string text = u"a\U0001F1F5\U0001F1F1b\U0001F600";
+    EXPECT_EQ(BackspaceRange(text, {2, 3}), (TextRange{1, 5}));
+    EXPECT_EQ(DeleteRange(text, {7, 3}), (TextRange{1, 8}));
+    // A caret inside a surrogate pair deletes no half of it.
+    EXPECT_EQ(BackspaceRange(text, {7, 7}), (TextRange{6, 8}));
+    EXPECT_EQ(DeleteRange(text, {7, 7}), (TextRange{6, 8}));
+}
+
+TEST(TextEditing, ASelectionMovedByTheEditorLandsOnBoundaries)
+{
+    const std::u16string text = u"ab \U0001F600\u0301cd";   // the emoji's cluster is 3..6
+    // Ctrl+Right stopped inside the cluster: on to its end.
+    EXPECT_EQ(SnapMovedSelection(text, {0, 0}, {4, 4}), (TextSelection{6, 6}));
+    // Ctrl+Left stopped inside it: back to its start.
+    EXPECT_EQ(SnapMovedSelection(text, {8, 8}, {5, 5}), (TextSelection{3, 3}));
+    // Shift+Ctrl+Left from 8: the anchor stays at 8, the caret goes back.
+    EXPECT_EQ(SnapMovedSelection(text, {8, 8}, {4, 8}), (TextSelection{8, 3}));
+    // Shift+Ctrl+Right from 0: the caret goes on.
+    EXPECT_EQ(SnapMovedSelection(text, {0, 0}, {0, 5}), (TextSelection{0, 6}));
+    // The caret moved back from the selection's end past its anchor.
+    EXPECT_EQ(SnapMovedSelection(text, {2, 7}, {2, 4}), (TextSelection{2, 3}));
+    EXPECT_EQ(SnapMovedSelection(text, {2, 3}, {0, 2}), (TextSelection{2, 0}));
+    // Nothing moved: unchanged.
+    EXPECT_EQ(SnapMovedSelection(text, {3, 6}, {3, 6}), (TextSelection{3, 6}));
+}
+
+TEST(TextEditing, ADeletionNeverLeavesTheCaretInsideACluster)
+{
+    // An Arabic number sign (a prepended sign) joins the letter after it:
+    // once the line break between them goes, the caret goes to their start.
+    const EditResult joined = ApplyEditKey(u"\u0600\r\nb", {3, 3}, EditKey::Backspace);
+    EXPECT_EQ(joined.text, u"\u0600b");
+    EXPECT_EQ(joined.selection, (TextSelection{0, 0}));
+    // Backspace would take only the last code point of the sign's cluster,
+    // but the sign would then join the vowel after it: the whole goes.
+    EXPECT_EQ(BackspaceRange(u"\u0600\uFD0D\u1161", {2, 2}), (TextRange{0, 2}));
+}
+
+TEST(TextEditing, OffsetsPastTheEndAreTheEnd)
+{
+    EXPECT_EQ(SnapToCaretStop(u"ab", 9, false), 2u);
+    EXPECT_EQ(BackspaceRange(u"ab", {9, 9}), (TextRange{1, 2}));
+    EXPECT_EQ(DeleteRange(u"ab", {9, 9}), (TextRange{2, 2}));
+    EXPECT_EQ(ApplyEditKey(u"", {0, 0}, EditKey::Backspace).text, u"");
+    EXPECT_EQ(MoveSelection(u"", {0, 0}, EditKey::Left), (TextSelection{0, 0}));
+}
+
+} // namespace

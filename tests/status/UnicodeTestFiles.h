@@ -1,0 +1,94 @@
+#pragma once
+
+// The Unicode Consortium's test files as the tests read them, from
+// LUMIKO_UNICODE_DIR (Debian's unicode-data package: /usr/share/unicode).
+// A missing file fails the test that reads it (an exception): the proof is
+// not skipped.
+#include <cstddef>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+inline std::string UnicodeFile(const std::string &name) { return std::string(LUMIKO_UNICODE_DIR) + "/" + name; }
+
+inline void AppendUtf16(std::u16string &text, char32_t c)
+{
+    if (c >= 0x10000) {
+        text += char16_t(0xD800 + ((c - 0x10000) >> 10));
+        text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        text += char16_t(c);
+    }
+}
+
+// A line of GraphemeBreakTest.txt: its text and where clusters start in it,
+// in UTF-16 code units (0 and the end included).
+struct BreakTestLine {
+    int number = 0;
+    std::string source;
+    std::u16string text;
+    std::vector<std::size_t> boundaries;
+};
+
+inline std::vector<BreakTestLine> ReadGraphemeBreakTest()
+{
+    std::vector<BreakTestLine> lines;
+    const std::string path = UnicodeFile("auxiliary/GraphemeBreakTest.txt");
+    std::ifstream file(path);
+    if (!file)
+        throw std::runtime_error("cannot read " + path + " (the unicode-data package)");
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        const std::string data = line.substr(0, line.find('#'));
+        if (data.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        BreakTestLine parsed;
+        parsed.number = number;
+        parsed.source = data;
+        std::istringstream tokens(data);
+        std::string token;
+        while (tokens >> token) {
+            if (token == "\xC3\xB7")   // ÷
+                parsed.boundaries.push_back(parsed.text.size());
+            else if (token != "\xC3\x97")   // ×
+                AppendUtf16(parsed.text, char32_t(std::stoul(token, nullptr, 16)));
+        }
+        lines.push_back(std::move(parsed));
+    }
+    return lines;
+}
+
+// A fully-qualified sequence of emoji-test.txt.
+struct EmojiTestLine {
+    int number = 0;
+    std::string source;
+    std::u16string text;
+};
+
+inline std::vector<EmojiTestLine> ReadFullyQualifiedEmoji()
+{
+    std::vector<EmojiTestLine> emoji;
+    const std::string path = UnicodeFile("emoji/emoji-test.txt");
+    std::ifstream file(path);
+    if (!file)
+        throw std::runtime_error("cannot read " + path + " (the unicode-data package)");
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        const std::size_t semicolon = line.find(';');
+        if (line.empty() || line[0] == '#' || semicolon == std::string::npos)
+            continue;
+        if (line.find("fully-qualified", semicolon) != line.find_first_not_of(' ', semicolon + 1))
+            continue;
+        EmojiTestLine parsed;
+        parsed.number = number;
+        parsed.source = line;
+        std::istringstream codes(line.substr(0, semicolon));
+        std::string code;
+        while (codes >> code)
+            AppendUtf16(parsed.text, char32_t(std::stoul(code, nullptr, 16)));
+        emoji.push_back(std::move(parsed));
+    }
+    return emoji;
+}
