@@ -58,17 +58,18 @@ class WindowTest(cases.SharedCases, WaylandTest):
 
     def test_polish_text_is_copied_with_lf_by_keyboard_and_by_pointer(self):
         app = self.start()
+        typed = cases.POLISH + "\n"
         # The focus is in the editor from the start: type at once.
-        self.sway.type_text("Zażółć GĘŚLĄ\njaźń ŻÓŁW\n")
+        self.sway.type_text(typed)
         # Tab four times to "Kopiuj" and press it with Enter.
         self.sway.key("Tab", "Tab", "Tab", "Tab", "Return")
-        self.assertClipboard("Zażółć GĘŚLĄ\njaźń ŻÓŁW\n".encode())
-        self.assertEqual(self.sway.clipboard("text/plain"), "Zażółć GĘŚLĄ\njaźń ŻÓŁW\n".encode())
+        self.assertClipboard(typed.encode())
+        self.assertEqual(self.sway.clipboard("text/plain"), typed.encode())
         # A click below the text puts the caret at its end.
         app.click(EDITOR)
         self.sway.type_text("Łódź")
         app.click(BUTTON_COPY)
-        self.assertClipboard("Zażółć GĘŚLĄ\njaźń ŻÓŁW\nŁódź".encode())
+        self.assertClipboard((typed + "Łódź").encode())
         app.screenshot("wayland-typed-polish")
 
     def test_preview_shows_the_typed_lines(self):
