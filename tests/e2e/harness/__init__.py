@@ -44,18 +44,13 @@ PREVIEW_LIST = (400, 36, 221, 169)
 
 SCREEN = (1280, 800)
 
-
 # Every wait is bounded by one of these; none is a fixed sleep.
 START_TIMEOUT = 10.0
 STEP_TIMEOUT = 5.0
 POLL_INTERVAL = 0.03
-# Milliseconds between typed keys (xdotool's default).
-TYPE_DELAY_MS = 12
-
 
 # The program under test, set by run_tests() from the command line.
 EXECUTABLE = None
-
 
 # The exit code CTest takes for "skipped" (SKIP_RETURN_CODE of lumiko_add_e2e_test).
 SKIPPED = 77
@@ -305,6 +300,10 @@ class App(RunningProgram):
 
     def screenshot(self, name):
         """Saves a PNG of the window into the artifacts folder; returns its path."""
+        raise NotImplementedError
+
+    def error_box(self, timeout=STEP_TIMEOUT):
+        """Waits for the program's error box; returns the back end's handle of it."""
         raise NotImplementedError
 
     def remaining(self):
