@@ -23,8 +23,9 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
-from desktop import BUTTON_ABOUT, ABOUT_TITLE, E2EError, MAIN_TITLE, START_TIMEOUT, wait_until  # noqa: E402
+import harness  # noqa: E402
+from harness import x11  # noqa: E402
+from harness import BUTTON_ABOUT, ABOUT_TITLE, E2EError, MAIN_TITLE, START_TIMEOUT, wait_until  # noqa: E402
 
 # Set up by setUpModule: pyatspi can only be imported once the private
 # session bus is in the environment.
@@ -72,11 +73,11 @@ class AccessibilityBus:
             raise
 
     def _start(self, command, env, stdout=None):
-        log = open(os.path.join(desktop.artifacts_dir(), os.path.basename(command[0]) + ".log"), "wb")
+        log = open(os.path.join(harness.artifacts_dir(), os.path.basename(command[0]) + ".log"), "wb")
         with log:
             process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                        stdout=stdout if stdout else log, stderr=log,
-                                       preexec_fn=desktop._die_with_parent)
+                                       preexec_fn=harness._die_with_parent)
         self.processes.append(process)
         return process
 
@@ -96,7 +97,7 @@ class AccessibilityBus:
 
     def close(self):
         for process in reversed(self.processes):
-            desktop._stop(process)
+            harness._stop(process)
 
 
 class Events:
@@ -131,7 +132,7 @@ class Events:
         self.pump()
         self.seen = []
 
-    def wait_for(self, what, match, timeout=desktop.STEP_TIMEOUT):
+    def wait_for(self, what, match, timeout=harness.STEP_TIMEOUT):
         """Waits for an event that satisfies match(kind, role, name, description); returns it."""
         found = lambda: next((event for event in self.pump() if match(*event)), None)
         try:
@@ -142,7 +143,7 @@ class Events:
 
 def setUpModule():
     global SERVER, BUS, EVENTS, pyatspi, GLib
-    SERVER = desktop.XServer()
+    SERVER = x11.XServer()
     try:
         BUS = AccessibilityBus(SERVER)
         os.environ.update(DISPLAY=SERVER.display, DBUS_SESSION_BUS_ADDRESS=BUS.address)
@@ -180,7 +181,7 @@ class AccessibilityTest(unittest.TestCase):
     def setUp(self):
         SERVER.park_pointer()
         EVENTS.clear()
-        self.app = desktop.App(SERVER, desktop.EXECUTABLE, "a11y-" + self._testMethodName,
+        self.app = x11.App(SERVER, harness.EXECUTABLE, "a11y-" + self._testMethodName,
                                {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                                 "DBUS_SESSION_BUS_ADDRESS": BUS.address})
         self.addCleanup(self.app.stop)
@@ -341,4 +342,4 @@ class AccessibilityTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("accessibility"))
+    sys.exit(harness.run_tests("accessibility"))

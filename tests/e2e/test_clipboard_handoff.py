@@ -19,8 +19,9 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
-from desktop import BUTTON_COPY, STEP_TIMEOUT, wait_until  # noqa: E402
+import harness  # noqa: E402
+from harness import x11  # noqa: E402
+from harness import BUTTON_COPY, STEP_TIMEOUT, wait_until  # noqa: E402
 
 STATUS = "Q: gdzie jestem?\nA: w schowku :D"
 COPIED = STATUS.encode()
@@ -28,12 +29,12 @@ COPIED = STATUS.encode()
 
 class ClipboardHandOffTest(unittest.TestCase):
     def setUp(self):
-        self.server = desktop.XServer()
+        self.server = x11.XServer()
         self.addCleanup(self.server.close)
 
     def copy_and_close(self, name, quit_signal=None, status=STATUS):
         """Copies the status and ends the program: by its close button, or by a signal."""
-        app = desktop.App(self.server, desktop.EXECUTABLE, name)
+        app = x11.App(self.server, harness.EXECUTABLE, name)
         self.addCleanup(app.stop)
         app.focus()
         self.server.type_text(status)
@@ -48,14 +49,14 @@ class ClipboardHandOffTest(unittest.TestCase):
                          % (quit_signal.name if quit_signal else "WM_DELETE_WINDOW", app.output()))
 
     def test_clipboard_manager_keeps_the_text_after_exit(self):
-        manager = desktop.ClipboardManager(self.server)
+        manager = x11.ClipboardManager(self.server)
         self.addCleanup(manager.close)
         self.copy_and_close("handoff-with-manager")
         self.assertEqual(self.server.clipboard(), COPIED, "clipboard after the program exited")
         self.assertEqual(self.server.clipboard("text/plain"), COPIED)
 
     def test_a_session_ending_the_program_by_signal_keeps_the_text_too(self):
-        manager = desktop.ClipboardManager(self.server)
+        manager = x11.ClipboardManager(self.server)
         self.addCleanup(manager.close)
         for quit_signal in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(quit_signal.name):
@@ -70,4 +71,4 @@ class ClipboardHandOffTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("clipboard hand-off end-to-end"))
+    sys.exit(harness.run_tests("clipboard hand-off end-to-end"))

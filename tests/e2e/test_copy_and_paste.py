@@ -20,8 +20,9 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
-from desktop import BUTTON_COPY, EDITOR, E2EError, wait_until  # noqa: E402
+import harness  # noqa: E402
+from harness import x11  # noqa: E402
+from harness import BUTTON_COPY, EDITOR, E2EError, wait_until  # noqa: E402
 
 SERVER = None
 
@@ -33,7 +34,7 @@ NO_ERROR_WINDOW = 1.5
 
 def setUpModule():
     global SERVER
-    SERVER = desktop.XServer()
+    SERVER = x11.XServer()
 
 
 def tearDownModule():
@@ -56,8 +57,8 @@ class _XPropertyEvent(ctypes.Structure):
 
 def send_property_notify(display_name, window, timestamp):
     """Sends a window a PropertyNotify event stamped with `timestamp` (X server milliseconds)."""
-    with desktop._Connection(display_name) as (xlib, display):
-        event = desktop._XEvent()
+    with x11._Connection(display_name) as (xlib, display):
+        event = x11._XEvent()
         notify = _XPropertyEvent.from_buffer(event)
         notify.type = 28  # PropertyNotify
         notify.window = window
@@ -74,7 +75,7 @@ class CopyAndPasteTest(unittest.TestCase):
         if clipboard_free:
             SERVER.drop_clipboard()
             wait_until("the clipboard to be free", lambda: SERVER.clipboard() is None)
-        app = desktop.App(SERVER, desktop.EXECUTABLE, self.id().rsplit(".", 1)[1] + "-" + name)
+        app = x11.App(SERVER, harness.EXECUTABLE, self.id().rsplit(".", 1)[1] + "-" + name)
         self.addCleanup(app.stop)
         app.focus()
         return app
@@ -83,7 +84,7 @@ class CopyAndPasteTest(unittest.TestCase):
         self.assertEqual(SERVER.wait_for_clipboard(expected), expected)
 
     def error_boxes(self, *apps):
-        title = desktop.error_box_title(desktop.EXECUTABLE)
+        title = harness.error_box_title(harness.EXECUTABLE)
         return [box for app in apps for box in SERVER.find_windows(title, app.process.pid)]
 
     def assertNoErrorBox(self, *apps):
@@ -91,7 +92,7 @@ class CopyAndPasteTest(unittest.TestCase):
         deadline = time.monotonic() + NO_ERROR_WINDOW
         while time.monotonic() < deadline:
             self.assertEqual(self.error_boxes(*apps), [], "an error box came up")
-            time.sleep(desktop.POLL_INTERVAL)
+            time.sleep(harness.POLL_INTERVAL)
 
     # --- "Kopiuj" is an error only when the copy did not take ------------------------
 
@@ -165,7 +166,7 @@ class CopyAndPasteTest(unittest.TestCase):
             with self.subTest(target):
                 app = self.start(target.rsplit("=", 1)[1])
                 try:
-                    SERVER.set_clipboard(POLISH.encode(), target)
+                    SERVER.offer_only(POLISH.encode(), target)
                     app.focus()
                     SERVER.key("ctrl+v")
                     app.click(BUTTON_COPY)
@@ -178,11 +179,11 @@ class CopyAndPasteTest(unittest.TestCase):
     def drop(self, app, text, action, target):
         """Drops text from the raw source onto the editor; returns the source's lines."""
         x, y = app.point(EDITOR)
-        source = desktop.TalkingProgram(SERVER, [raw_drag_source(), text, str(app.window), str(x), str(y),
+        source = x11.TalkingProgram(SERVER, [raw_drag_source(), text, str(app.window), str(x), str(y),
                                                  action, target], "raw-source-" + self.id().rsplit(".", 1)[1])
         self.addCleanup(source.stop)
         source.wait_for_line("the drop to end", lambda line: line in ("left", "timeout")
-                             or line.startswith("finished "), desktop.START_TIMEOUT)
+                             or line.startswith("finished "), harness.START_TIMEOUT)
         return source.said()
 
     @staticmethod
@@ -216,4 +217,4 @@ class CopyAndPasteTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("copy and paste end-to-end"))
+    sys.exit(harness.run_tests("copy and paste end-to-end"))

@@ -17,16 +17,16 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
-from desktop import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, RESULT_FIELD,  # noqa: E402
-                     STEP_TIMEOUT, WINDOW_SIZE, wait_until)
+import harness  # noqa: E402
+from harness import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, RESULT_FIELD, SCREEN,  # noqa: E402
+                     STEP_TIMEOUT, WINDOW_SIZE, cases, wait_until, x11)
 
 SERVER = None
 
 
 def setUpModule():
     global SERVER
-    SERVER = desktop.XServer()
+    SERVER = DesktopTest.desktop = x11.XServer()
 
 
 def tearDownModule():
@@ -34,31 +34,15 @@ def tearDownModule():
         SERVER.close()
 
 
-class DesktopTest(unittest.TestCase):
-    def start(self, name=None):
-        """Starts a fresh instance of the program with the keyboard focus on its window."""
-        if getattr(self, "app", None) is not None:
-            self.app.stop()
-        SERVER.park_pointer()
-        wait_until("the clipboard to be free", lambda: SERVER.clipboard() is None)
-        label = self.id().rsplit(".", 1)[1] + ("-" + name if name else "")
-        self.app = desktop.App(SERVER, desktop.EXECUTABLE, label)
-        self.addCleanup(self.app.stop)
-        self.app.focus()
-        return self.app
-
-    def assertClipboard(self, expected):
-        held = SERVER.wait_for_clipboard(expected)
-        if held != expected:
-            self.fail("clipboard after Kopiuj:\n  expected %r (%d bytes)\n  held     %r (%s)"
-                      % (expected, len(expected), held, "nothing" if held is None else "%d bytes" % len(held)))
+class DesktopTest(cases.SharedCases, harness.TestCase):
+    PLATFORM = "x11"
 
     def test_window_has_its_fixed_size_and_fits_the_screen(self):
         app = self.start()
         x, y, width, height, viewable = app.geometry()
         self.assertTrue(viewable)
         self.assertEqual((width, height), WINDOW_SIZE)
-        self.assertTrue(0 <= x and x + width <= desktop.SCREEN[0] and 0 <= y and y + height <= desktop.SCREEN[1],
+        self.assertTrue(0 <= x and x + width <= SCREEN[0] and 0 <= y and y + height <= SCREEN[1],
                         "window at %d,%d is not wholly on the screen" % (x, y))
         hints = SERVER.property_text(app.window, "WM_NORMAL_HINTS")
         self.assertIn("minimum size: %d by %d" % WINDOW_SIZE, hints, "the window can be shrunk")
@@ -74,13 +58,7 @@ class DesktopTest(unittest.TestCase):
         wait_until("the window icon", lambda: sizes() == sorted((str(n), str(n)) for n in (16, 32, 48, 64)))
 
     def test_copy_by_mouse_puts_utf8_with_lf_line_breaks_on_the_clipboard(self):
-        cases = [
-            ("polish", "Zażółć gęślą jaźń\nsecond line",
-             b"Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85 ja\xc5\xba\xc5\x84\nsecond line"),
-            ("trailing_break", "ab\n", b"ab\n"),
-            ("empty_middle_line", "x\n\ny", b"x\n\ny"),
-        ]
-        for name, typed, expected in cases:
+        for name, typed, expected in cases.COPIED_TEXT:
             with self.subTest(name):
                 app = self.start(name)
                 SERVER.type_text(typed)
@@ -93,22 +71,6 @@ class DesktopTest(unittest.TestCase):
                 SERVER.key("ctrl+a")
                 self.assertEqual(wait_until("a selection in the result field", SERVER.primary), expected,
                                  "result field after Kopiuj")
-
-    def test_typing_stops_at_seventy_characters(self):
-        digits = "0123456789" * 7
-        cases = [
-            ("plain", digits + "abcde", digits.encode()),
-            # A line break takes two of the seventy.
-            ("with_line_break", "a" * 34 + "\n" + "b" * 40, b"a" * 34 + b"\n" + b"b" * 34),
-            # A Polish letter is one character, however many bytes it takes.
-            ("polish_letters", "ż" * 75, "ż".encode() * 70),
-        ]
-        for name, typed, expected in cases:
-            with self.subTest(name):
-                app = self.start(name)
-                SERVER.type_text(typed)
-                app.click(BUTTON_COPY)
-                self.assertClipboard(expected)
 
     def test_kopiuj_is_reachable_and_pressed_from_the_keyboard(self):
         paths = [
@@ -153,30 +115,6 @@ class DesktopTest(unittest.TestCase):
         self.assertClipboard(b"ok")
 
 
-    def test_a_pasted_emoji_and_the_keys_beside_it_never_split_it(self):
-        cases = [
-            # (what happens, typed first, pasted, keys after it, copied)
-            ("flag_at_the_limit", "a" * 69, "\U0001F1F5\U0001F1F1", [], "a" * 69),
-            ("skin_tone_at_the_limit", "a" * 69, "\U0001F44D\U0001F3FD", [], "a" * 69),
-            ("backspace_after_an_emoji", "a", "\U0001F600", ["BackSpace"], "a"),
-            ("home_delete_before_an_emoji", "", "\U0001F600", ["b", "Home", "Delete"], "b"),
-            ("left_into_an_emoji", "", "\U0001F600", ["Left", "x"], "x\U0001F600"),
-        ]
-        for name, typed, pasted, keys, copied in cases:
-            with self.subTest(name):
-                app = self.start(name)
-                self.addCleanup(SERVER.drop_clipboard)
-                SERVER.type_text(typed)
-                SERVER.set_clipboard(pasted.encode())
-                app.focus()
-                SERVER.key("ctrl+v")
-                for key in keys:
-                    if len(key) == 1:
-                        SERVER.type_text(key)
-                    else:
-                        SERVER.key(key)
-                app.click(BUTTON_COPY)
-                self.assertClipboard(copied.encode())
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("end-to-end"))
+    sys.exit(harness.run_tests("end-to-end"))

@@ -17,8 +17,9 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
-from desktop import BUTTON_COPY, EDITOR, wait_until  # noqa: E402
+import harness  # noqa: E402
+from harness import x11  # noqa: E402
+from harness import BUTTON_COPY, EDITOR, wait_until  # noqa: E402
 
 SERVER = None
 
@@ -28,7 +29,7 @@ SOURCE_PLACE = (40, 560)   # the drag source's top-left corner, below the centre
 
 def setUpModule():
     global SERVER
-    SERVER = desktop.XServer()
+    SERVER = x11.XServer()
 
 
 def tearDownModule():
@@ -41,7 +42,7 @@ class NothingLostTest(unittest.TestCase):
         SERVER.park_pointer()
         SERVER.drop_clipboard()
         wait_until("the clipboard to be free", lambda: SERVER.clipboard() is None)
-        app = desktop.App(SERVER, desktop.EXECUTABLE, self.id().rsplit(".", 1)[1] + "-" + name)
+        app = x11.App(SERVER, harness.EXECUTABLE, self.id().rsplit(".", 1)[1] + "-" + name)
         self.addCleanup(app.stop)
         app.focus()
         return app
@@ -58,11 +59,11 @@ class NothingLostTest(unittest.TestCase):
 
     def drag_into_editor(self, app):
         """Drags all of the source editor's text into Memo1; returns the source's text afterwards."""
-        source = desktop.TalkingProgram(SERVER, [desktop.other_editor(), DRAGGED, str(SOURCE_PLACE[0]),
+        source = x11.TalkingProgram(SERVER, [x11.other_editor(), DRAGGED, str(SOURCE_PLACE[0]),
                                                  str(SOURCE_PLACE[1])],
                                         "drag-source-" + self.id().rsplit(".", 1)[1])
         self.addCleanup(source.stop)
-        source.wait_for_line("the drag source shown", lambda line: line == "ready", desktop.START_TIMEOUT)
+        source.wait_for_line("the drag source shown", lambda line: line == "ready", harness.START_TIMEOUT)
         # Press on the selected text, move past the drag distance to start the
         # drag, then over the editor; let go only once the program has
         # answered the source there.
@@ -125,4 +126,4 @@ class NothingLostTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("nothing lost end-to-end"))
+    sys.exit(harness.run_tests("nothing lost end-to-end"))

@@ -14,8 +14,9 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
-from desktop import PREVIEW_LIST, WINDOW_SIZE, wait_until  # noqa: E402
+import harness  # noqa: E402
+from harness import x11  # noqa: E402
+from harness import PREVIEW_LIST, WINDOW_SIZE, wait_until  # noqa: E402
 
 SERVER = None
 
@@ -27,7 +28,7 @@ TICK_TIMEOUT = 3.0
 
 def setUpModule():
     global SERVER
-    SERVER = desktop.XServer()
+    SERVER = x11.XServer()
 
 
 def tearDownModule():
@@ -71,15 +72,15 @@ def wait_for_lines(app, scale, gaps, what):
             later - earlier == gap * scale for earlier, later, gap in zip(status, status[1:], gaps)) else None
     try:
         return wait_until(what, probe, TICK_TIMEOUT)
-    except desktop.E2EError as error:
-        raise desktop.E2EError("%s; text bands last seen at %s" % (error, last)) from None
+    except harness.E2EError as error:
+        raise harness.E2EError("%s; text bands last seen at %s" % (error, last)) from None
 
 
 class PreviewTest(unittest.TestCase):
     def start(self, name, scale):
         SERVER.park_pointer()
         extra = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
-        app = desktop.App(SERVER, desktop.EXECUTABLE, name, extra)
+        app = x11.App(SERVER, harness.EXECUTABLE, name, extra)
         self.addCleanup(app.stop)
         app.focus()
         return app
@@ -117,4 +118,4 @@ class PreviewTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("preview end-to-end"))
+    sys.exit(harness.run_tests("preview end-to-end"))

@@ -17,10 +17,9 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
-import wayland  # noqa: E402
-from desktop import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, MAIN_TITLE, STEP_TIMEOUT, WINDOW_SIZE,  # noqa: E402
-                     wait_until)
+import harness  # noqa: E402
+from harness import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, MAIN_TITLE, STEP_TIMEOUT, WINDOW_SIZE,  # noqa: E402
+                     cases, sway, wait_until)
 from test_preview import TICK_TIMEOUT, has_sun, text_bands  # noqa: E402
 
 SWAY = None
@@ -28,7 +27,7 @@ SWAY = None
 
 def setUpModule():
     global SWAY
-    SWAY = wayland.Sway("wayland")
+    SWAY = WindowTest.desktop = sway.Sway("wayland")
 
 
 def tearDownModule():
@@ -36,73 +35,42 @@ def tearDownModule():
         SWAY.close()
 
 
-class WaylandTest(unittest.TestCase):
-    sway = None
-
-    def start(self, name=None):
-        """Starts a fresh instance of the program; the compositor gives its window the focus."""
-        if getattr(self, "app", None) is not None:
-            self.app.stop()
-        self.sway.park_pointer()
-        wait_until("the clipboard to be empty", lambda: not self.sway.clipboard_types())
-        label = "wayland-" + self.id().rsplit(".", 1)[1] + ("-" + name if name else "")
-        self.app = wayland.App(self.sway, label)
-        self.addCleanup(self.app.stop)
-        return self.app
-
-    def assertClipboard(self, expected):
-        held = self.sway.wait_for_clipboard(expected)
-        if held != expected:
-            self.fail("clipboard:\n  expected %r (%d bytes)\n  held     %r (%s)"
-                      % (expected, len(expected), held, "nothing" if held is None else "%d bytes" % len(held)))
+class WaylandTest(harness.TestCase):
+    @property
+    def sway(self):
+        return self.desktop
 
 
-class WindowTest(WaylandTest):
-    def setUp(self):
-        self.sway = SWAY
+class WindowTest(cases.SharedCases, WaylandTest):
+    PLATFORM = "sway"
 
     def test_window_floats_at_its_fixed_size_under_its_app_id(self):
         app = self.start()
         window = app.window
-        self.assertEqual(window["app_id"], wayland.APP_ID, "the app id ties the window to its desktop entry")
+        self.assertEqual(window["app_id"], sway.APP_ID, "the app id ties the window to its desktop entry")
         self.assertEqual(window["shell"], "xdg_shell", "not a native Wayland window")
         # sway floats a window only when it cannot be resized (or is a dialog).
         self.assertEqual(window["placement"], "floating")
         self.assertEqual((window["geometry"]["width"], window["geometry"]["height"]), WINDOW_SIZE)
-        self.assertEqual(app.content_rectangle()[2:], WINDOW_SIZE)
+        self.assertEqual(app.client_rectangle()[2:], WINDOW_SIZE)
         image = app.grab()
         self.assertEqual((image.width, image.height), WINDOW_SIZE)
 
     def test_polish_text_is_copied_with_lf_by_keyboard_and_by_pointer(self):
         app = self.start()
+        typed = cases.POLISH + "\n"
         # The focus is in the editor from the start: type at once.
-        self.sway.type_text("Zażółć GĘŚLĄ\njaźń ŻÓŁW\n")
+        self.sway.type_text(typed)
         # Tab four times to "Kopiuj" and press it with Enter.
         self.sway.key("Tab", "Tab", "Tab", "Tab", "Return")
-        self.assertClipboard("Zażółć GĘŚLĄ\njaźń ŻÓŁW\n".encode())
-        self.assertEqual(self.sway.clipboard("text/plain"), "Zażółć GĘŚLĄ\njaźń ŻÓŁW\n".encode())
+        self.assertClipboard(typed.encode())
+        self.assertEqual(self.sway.clipboard("text/plain"), typed.encode())
         # A click below the text puts the caret at its end.
         app.click(EDITOR)
         self.sway.type_text("Łódź")
         app.click(BUTTON_COPY)
-        self.assertClipboard("Zażółć GĘŚLĄ\njaźń ŻÓŁW\nŁódź".encode())
+        self.assertClipboard((typed + "Łódź").encode())
         app.screenshot("wayland-typed-polish")
-
-    def test_typing_stops_at_seventy_characters(self):
-        digits = "0123456789" * 7
-        cases = [
-            ("plain", digits + "abcde", digits.encode()),
-            # A line break takes two of the seventy.
-            ("with_line_break", "a" * 34 + "\n" + "b" * 40, b"a" * 34 + b"\n" + b"b" * 34),
-            # A Polish letter is one character, however many bytes it takes.
-            ("polish_letters", "Ż" * 75, "Ż".encode() * 70),
-        ]
-        for name, typed, expected in cases:
-            with self.subTest(name):
-                app = self.start(name)
-                self.sway.type_text(typed)
-                app.click(BUTTON_COPY)
-                self.assertClipboard(expected)
 
     def test_preview_shows_the_typed_lines(self):
         app = self.start()
@@ -125,7 +93,7 @@ class WindowTest(WaylandTest):
                            lambda: [box for box in self.sway.find_windows(ABOUT_TITLE, app.process.pid)
                                     if box["focused"]])
         self.assertEqual(len(about), 1)
-        self.assertEqual(about[0]["app_id"], wayland.APP_ID)
+        self.assertEqual(about[0]["app_id"], sway.APP_ID)
         self.sway.key("Return")
         wait_until("the About box to go away", lambda: not self.sway.find_windows(ABOUT_TITLE, app.process.pid))
         self.assertTrue(app.alive(), "the program exited with the About box")
@@ -142,8 +110,8 @@ class ClipboardHandOffTest(WaylandTest):
     COPIED = STATUS.encode()
 
     def setUp(self):
-        self.sway = wayland.Sway("wayland-" + self.id().rsplit(".", 1)[1])
-        self.addCleanup(self.sway.close)
+        self.desktop = sway.Sway("wayland-" + self.id().rsplit(".", 1)[1])
+        self.addCleanup(self.desktop.close)
 
     def copy_and_close(self, wait_for_hand_off=lambda: True):
         app = self.start()
@@ -166,7 +134,7 @@ class ClipboardHandOffTest(WaylandTest):
         self.assertEqual(code, 0, "exit code after the compositor closed the window; output:\n" + app.output())
 
     def test_clipboard_manager_keeps_the_text_after_exit(self):
-        manager = wayland.ClipboardManager(self.sway)
+        manager = sway.ClipboardManager(self.sway)
         self.addCleanup(manager.close)
         # The program offers two text types; once the manager's copy offers
         # more (wl-copy's), the manager holds the text, and the window closes.
@@ -180,4 +148,4 @@ class ClipboardHandOffTest(WaylandTest):
 
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("Wayland end-to-end"))
+    sys.exit(harness.run_tests("Wayland end-to-end"))

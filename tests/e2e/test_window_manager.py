@@ -17,8 +17,9 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import desktop  # noqa: E402
-from desktop import ABOUT_TITLE, BUTTON_ABOUT, SCREEN, wait_until  # noqa: E402
+import harness  # noqa: E402
+from harness import x11  # noqa: E402
+from harness import ABOUT_TITLE, BUTTON_ABOUT, SCREEN, wait_until  # noqa: E402
 
 SERVER = None
 WM = None
@@ -26,8 +27,8 @@ WM = None
 
 def setUpModule():
     global SERVER, WM
-    SERVER = desktop.XServer()
-    WM = desktop.WindowManager(SERVER)
+    SERVER = x11.XServer()
+    WM = x11.WindowManager(SERVER)
 
 
 def tearDownModule():
@@ -46,7 +47,7 @@ def title_bar(frame, client):
 class WindowManagerTest(unittest.TestCase):
     def start(self, name):
         SERVER.park_pointer()
-        app = desktop.App(SERVER, desktop.EXECUTABLE, name)
+        app = x11.App(SERVER, harness.EXECUTABLE, name)
         self.addCleanup(app.stop)
         return app
 
@@ -60,18 +61,18 @@ class WindowManagerTest(unittest.TestCase):
             return height > app.geometry()[3] and (x, y) == ((SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2)
         try:
             wait_until("the frame in the middle of the screen", centred)
-        except desktop.E2EError as error:
+        except harness.E2EError as error:
             self.fail("%s: frame (x, y, width, height) last seen at %s" % (error, seen))
 
     def test_the_about_box_shows_its_title_whole(self):
         # The title as this window manager draws it, on a window wide enough
         # for any title: another program's, titled as the box is.
-        reference = desktop.TalkingProgram(SERVER, [desktop.other_editor(), "", "20", "20", ABOUT_TITLE],
+        reference = x11.TalkingProgram(SERVER, [x11.other_editor(), "", "20", "20", ABOUT_TITLE],
                                            "about-title-reference")
         self.addCleanup(reference.stop)
-        reference.wait_for_line("the reference window shown", lambda line: line == "ready", desktop.START_TIMEOUT)
+        reference.wait_for_line("the reference window shown", lambda line: line == "ready", harness.START_TIMEOUT)
         window = wait_until("the reference window", lambda: (SERVER.find_windows(ABOUT_TITLE, reference.process.pid)
-                                                             or [None])[0], desktop.START_TIMEOUT)
+                                                             or [None])[0], harness.START_TIMEOUT)
         # Active, as the box will be: the title bar's colours differ.
         SERVER.run("xdotool", "windowactivate", str(window))
         wait_until("the reference window active", lambda: SERVER.active_window() == window)
@@ -93,10 +94,10 @@ class WindowManagerTest(unittest.TestCase):
         frame = SERVER.frame_geometry(box)
         bar = title_bar(frame, SERVER.geometry(box))
         if bar.find(drawn_title) is None:
-            shot = os.path.join(desktop.artifacts_dir(), "about-title-bar.png")
+            shot = os.path.join(harness.artifacts_dir(), "about-title-bar.png")
             SERVER.run("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (frame[2], frame[3], frame[0], frame[1]), shot)
             self.fail("the About box (%d pixels wide) shows its title cut; see %s" % (frame[2], shot))
 
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("window manager end-to-end"))
+    sys.exit(harness.run_tests("window manager end-to-end"))

@@ -5,7 +5,7 @@ Usage: test_msi.py PATH_TO_LUMIKO_EXE [unittest options...]
 PATH_TO_LUMIKO_EXE is the program the package must install, byte for byte.
 Environment: LUMIKO_MSI, the package (build-windows/lumiko-<version>-windows-x64.msi);
 LUMIKO_MSI_UPGRADE, the same program packaged one version higher; LUMIKO_PROBE
-and LUMIKO_WINE_DIR as for test_wine.py, whose harness this uses. CTest gives
+and LUMIKO_WINE_DIR as for test_wine.py. CTest gives
 this test a Wine prefix of its own, so that nothing installed here is seen
 by the other Wine tests.
 
@@ -22,11 +22,10 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the source folder clean
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
 
-import test_wine  # noqa: E402
-import desktop  # noqa: E402  (on the path test_wine set)
-from desktop import BUTTON_COPY, E2EError  # noqa: E402
+import harness  # noqa: E402
+from harness import BUTTON_COPY, E2EError, wine  # noqa: E402
 
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
 NAME = "Lumiko xD"
@@ -55,25 +54,26 @@ class Package:
         self.version, self.code = properties["ProductVersion"], properties["ProductCode"]
 
 
+WINE = None
 MSI = None
 UPGRADE = None
 
 
 def windows_path(path):
-    return test_wine.WINE.run("winepath", "-w", path)[1].strip()
+    return WINE.in_prefix("winepath", "-w", path)[1].strip()
 
 
 def unix_path(path):
-    return test_wine.WINE.run("winepath", "-u", path)[1].strip()
+    return WINE.in_prefix("winepath", "-u", path)[1].strip()
 
 
 def setUpModule():
-    global MSI, UPGRADE
-    desktop.require_tools(("msiinfo",))
-    test_wine.setUpModule()
+    global WINE, MSI, UPGRADE
+    harness.require_tools(("msiinfo",))
+    WINE = wine.TestCase.desktop = wine.Wine(os.environ["LUMIKO_WINE_DIR"])
     try:
         FOLDERS.update((name, (path, unix_path(path)))
-                       for name, path in (line.split("\t", 1) for line in test_wine.WINE.probe("folders") or []))
+                       for name, path in (line.split("\t", 1) for line in WINE.probe("folders") or []))
         if set(FOLDERS) != {"program-files", "common-programs", "programs"}:
             raise E2EError("lumiko_probe.exe did not name the folders: %s" % FOLDERS)
         MSI, UPGRADE = Package(os.environ["LUMIKO_MSI"]), Package(os.environ["LUMIKO_MSI_UPGRADE"])
@@ -81,22 +81,23 @@ def setUpModule():
         for package in (UPGRADE, MSI):
             msiexec("/x", package.windows_path)
     except BaseException:
-        test_wine.tearDownModule()
+        tearDownModule()
         raise
 
 
 def tearDownModule():
-    test_wine.tearDownModule()
+    if WINE is not None:
+        WINE.close()
 
 
 def msiexec(*args):
     """Runs msiexec silently; returns its exit code (Wine gives only its low byte: 1603 comes back as 67)."""
-    return test_wine.WINE.run("wine", "msiexec", *args, "/qn", timeout=MSIEXEC_TIMEOUT, check=False)[0]
+    return WINE.in_prefix("wine", "msiexec", *args, "/qn", timeout=MSIEXEC_TIMEOUT, check=False)[0]
 
 
 def registry(key):
     """Every subkey of `key`, as {subkey path: {value name: data}}; {} when there is no such key."""
-    code, output, _ = test_wine.WINE.run("wine", "reg", "query", key, "/s", check=False)
+    code, output, _ = WINE.in_prefix("wine", "reg", "query", key, "/s", check=False)
     keys, values = {}, None
     for line in output.splitlines():
         if line.startswith("HKEY_"):
@@ -149,7 +150,7 @@ def read(path):
         return file.read()
 
 
-class MsiTest(test_wine.WineTestCase):
+class MsiTest(wine.TestCase):
     def setUp(self):
         self.assertEqual(traces(), [], "nothing of Lumiko xD before the test (remove %s to start afresh)"
                          % os.environ["LUMIKO_WINE_DIR"])
@@ -161,12 +162,12 @@ class MsiTest(test_wine.WineTestCase):
         """Exactly one program, one shortcut, one uninstall entry: those of `package`."""
         folder = program_folder()
         self.assertEqual(sorted(os.listdir(folder)), ["LICENSE", "lumiko.exe"])
-        self.assertEqual(read(os.path.join(folder, "lumiko.exe")), read(desktop.EXECUTABLE), "the program built")
+        self.assertEqual(read(os.path.join(folder, "lumiko.exe")), read(harness.EXECUTABLE), "the program built")
         self.assertEqual(read(os.path.join(folder, "LICENSE")), read(os.path.join(SOURCE_DIR, "LICENSE")))
 
         links = shortcuts()
         self.assertEqual(len(links), 1, links)
-        target, working_folder, icon, description = test_wine.WINE.probe("shortcut", links[0])
+        target, working_folder, icon, description = WINE.probe("shortcut", links[0])
         # Polish letters from the package's tables as Windows reads them.
         self.assertEqual(description, "Podgląd i kopiowanie wieloliniowego opisu statusu")
         self.assertEqual(target, INSTALLED_EXE)
@@ -195,12 +196,12 @@ class MsiTest(test_wine.WineTestCase):
         # The installed program, started from where the shortcut points.
         text = "Zażółć gęślą jaźń\nZAŻÓŁĆ"
         self.start(INSTALLED_EXE)
-        test_wine.type_text(text)
-        test_wine.set_clipboard("before")
-        self.click(BUTTON_COPY)
-        self.waitForFocus(test_wine.BUTTON2)
+        WINE.type_text(text)
+        WINE.set_clipboard("before")
+        self.app.click(BUTTON_COPY)
+        self.waitForFocus(wine.BUTTON2)
         self.assertClipboard(text.encode())
-        self.close(self.app)
+        self.app.stop()
 
         self.assertEqual(msiexec("/x", MSI.windows_path), 0)
         self.assertEqual(traces(), [], "what the uninstall left")
@@ -219,4 +220,4 @@ class MsiTest(test_wine.WineTestCase):
 
 
 if __name__ == "__main__":
-    sys.exit(desktop.run_tests("Wine tests of the MSI package"))
+    sys.exit(harness.run_tests("Wine tests of the MSI package"))

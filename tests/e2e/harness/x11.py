@@ -1,9 +1,8 @@
-"""Driving the real Lumiko xD on a real X server, the way a person would.
+"""The X11 back end: the real Lumiko xD on a private Xvfb, driven the way a person would.
 
-A private Xvfb is started on a free display; the program runs on it and is
-driven with real key presses and mouse clicks (xdotool, through XTEST), the
-clipboard is read with xclip and the window is captured with ImageMagick's
-`import`. Only the Python standard library is used; the two things no
+The program runs on the X server and is driven with real key presses and
+mouse clicks (xdotool, through XTEST), the clipboard is read with xclip and
+the window is captured with ImageMagick's `import`. The two things no
 command-line tool here does (sending a WM_DELETE_WINDOW client message, as a
 window manager's close button does, and putting Polish letters on the
 keyboard map) go through Xlib by ctypes.
@@ -14,126 +13,35 @@ mapped window the keyboard focus, `App.focus()` does the same
 """
 
 import ctypes
-import ctypes.util
 import os
 import re
 import select
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
-import unittest
-from dataclasses import dataclass
 
-MAIN_TITLE = "Lumiko xD"
-ABOUT_TITLE = "O programie..."
-
-# Where the controls sit in the window's client area: (x, y, width, height).
-WINDOW_SIZE = (627, 210)
-RESULT_FIELD = (4, 4, 389, 21)
-EDITOR = (4, 28, 389, 149)
-BUTTON_REPLACE = (400, 4, 73, 25)
-BUTTON_COPY = (476, 4, 75, 25)
-BUTTON_ABOUT = (556, 4, 65, 25)
-PREVIEW_LIST = (400, 36, 221, 169)
-
-SCREEN = (1280, 800)
+import harness
+from harness import (MAIN_TITLE, SCREEN, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent, _stop,
+                     artifacts_dir, error_box_title, require_tools, wait_until)
 
 # Letters put on the test keyboard so that typing them is as reliable as
 # typing ASCII; see add_letters_to_keyboard().
 POLISH_LETTERS = "ąćęłńóśźż"
 
-# Every wait is bounded by one of these; none is a fixed sleep.
-START_TIMEOUT = 10.0
-STEP_TIMEOUT = 5.0
-POLL_INTERVAL = 0.03
 # Milliseconds between typed keys (xdotool's default).
 TYPE_DELAY_MS = 12
 
 TOOLS = ("Xvfb", "xdotool", "xclip", "xwininfo", "xprop", "import")
 
 
-# The program under test, set by run_tests() from the command line.
-EXECUTABLE = None
-
-
-def run_tests(label):
-    """Runs the calling script's unittest tests against the program named on its command line.
-
-    Usage of such a script: SCRIPT PATH_TO_LUMIKO [unittest options...].
-    Returns the process exit code: 0 only when tests ran and all passed.
-    """
-    global EXECUTABLE
-    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
-        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
-        return 2
-    EXECUTABLE = os.path.abspath(sys.argv[1])
-    started = time.monotonic()
-    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
-    result = program.result
-    problems = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
-    print("\n%s: %d tests run, %d failures, %d errors, %.1f s -> %s"
-          % (label, result.testsRun, len(result.failures), len(result.errors), time.monotonic() - started,
-             "FAILED" if problems or not result.testsRun else "OK"))
-    print("screenshots and program output: %s" % artifacts_dir())
-    return 1 if problems or not result.testsRun else 0
-
-
-class E2EError(AssertionError):
-    """Something on the desktop did not happen in time or as it should."""
-
-
-def require_tools(tools=TOOLS):
-    """Raises at once, naming them, when commands the tests run are not installed."""
-    missing = [tool for tool in tools if shutil.which(tool) is None]
-    if missing:
-        raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
-
-
-def wait_until(what, probe, timeout=STEP_TIMEOUT):
-    """Calls probe() until it returns something truthy; returns that value."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise E2EError("timed out after %.1f s waiting for %s" % (timeout, what))
-        time.sleep(POLL_INTERVAL)
-
-
-_RUNNER_PID = os.getpid()
-
-
-def _die_with_parent():
-    # Runs in the child before exec: should this runner be killed outright
-    # (a CTest timeout), the X server and the program go with it.
-    libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-    if os.getppid() != _RUNNER_PID:  # the runner died before prctl took hold
-        os._exit(1)
-
-
-def _stop(process, grace=2.0):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(timeout=grace)
-
-
-class XServer:
+class XServer(harness.Desktop):
     """A private Xvfb on the first free display number."""
 
     def __init__(self, width=SCREEN[0], height=SCREEN[1]):
-        require_tools()
+        require_tools(TOOLS)
         self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
         self.process = None
         self._clipboard_holders = []
@@ -197,6 +105,15 @@ class XServer:
             raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
                                                    done.stderr.decode(errors="replace").strip()))
         return done
+
+    def start(self, label, executable=None, extra_env=None):
+        """Starts the program (or `executable`) once nobody holds the clipboard; gives its window the focus."""
+        # The CLIPBOARD selection belongs to the program and goes with it:
+        # each instance starts with nothing on it.
+        wait_until("the clipboard to be free", lambda: self.clipboard() is None)
+        app = App(self, executable or harness.EXECUTABLE, label, extra_env)
+        app.focus()
+        return app
 
     # --- windows -----------------------------------------------------------
 
@@ -296,7 +213,7 @@ class XServer:
         done = self.run("xclip", "-selection", "primary", "-o", "-t", "UTF8_STRING", check=False)
         return done.stdout if done.returncode == 0 else None
 
-    def set_clipboard(self, data, target="UTF8_STRING"):
+    def _offer_clipboard(self, data, target="UTF8_STRING"):
         """Puts bytes on the CLIPBOARD as `target` alone, held by an xclip until replaced or drop_clipboard()."""
         holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-t", target, "-quiet"],
                                   env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
@@ -304,6 +221,10 @@ class XServer:
         self._clipboard_holders.append(holder)
         holder.stdin.write(data)
         holder.stdin.close()
+
+    def offer_only(self, data, target):
+        """Puts bytes on the CLIPBOARD as `target` alone (text/plain, say); returns once it is there."""
+        self._offer_clipboard(data, target)
         wait_until("the clipboard to hold what was put there", lambda: self.clipboard(target) == data)
 
     def drop_clipboard(self):
@@ -311,15 +232,6 @@ class XServer:
         for holder in self._clipboard_holders:
             _stop(holder)
         self._clipboard_holders.clear()
-
-    def wait_for_clipboard(self, expected, timeout=STEP_TIMEOUT):
-        """Polls the clipboard until it holds `expected`; returns what it held last."""
-        deadline = time.monotonic() + timeout
-        while True:
-            held = self.clipboard()
-            if held == expected or time.monotonic() >= deadline:
-                return held
-            time.sleep(POLL_INTERVAL)
 
     # --- pictures ----------------------------------------------------------
 
@@ -339,79 +251,7 @@ class XServer:
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
-@dataclass
-class Image:
-    width: int
-    height: int
-    rgb: bytes
-
-    @classmethod
-    def from_ppm(cls, data):
-        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-        if not match or match.group(3) != b"255":
-            raise E2EError("not an 8-bit PPM image")
-        width, height = int(match.group(1)), int(match.group(2))
-        pixels = data[match.end():match.end() + width * height * 3]
-        if len(pixels) != width * height * 3:
-            raise E2EError("truncated PPM image")
-        return cls(width, height, pixels)
-
-    def pixel(self, x, y):
-        offset = (y * self.width + x) * 3
-        return tuple(self.rgb[offset:offset + 3])
-
-    def crop(self, x, y, width, height):
-        rows = [self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
-                for row in range(height)]
-        return Image(width, height, b"".join(rows))
-
-    def find(self, part):
-        """The top-left corner of the first place this image holds `part` exactly, or None."""
-        rows = [part.rgb[row * part.width * 3:(row + 1) * part.width * 3] for row in range(part.height)]
-        for y in range(self.height - part.height + 1):
-            for x in range(self.width - part.width + 1):
-                if all(self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + part.width) * 3]
-                       == line for row, line in enumerate(rows)):
-                    return x, y
-        return None
-
-
-def error_box_title(executable):
-    """The title error boxes carry: the program file's name up to its first full stop, lower case after the first letter."""
-    name = os.path.basename(executable).split(".")[0]
-    return name[:1] + name[1:].lower()
-
-
-def artifacts_dir():
-    """Where screenshots and logs go: $LUMIKO_E2E_ARTIFACTS (CTest sets it in the build tree)."""
-    path = os.environ.get("LUMIKO_E2E_ARTIFACTS") or os.path.join(tempfile.gettempdir(), "lumiko-e2e-artifacts")
-    os.makedirs(path, exist_ok=True)
-    return path
-
-
-class RunningProgram:
-    """What every kind of App shares: its process (`self.process`), alive or ended."""
-
-    def fail_if_ended(self):
-        """Raises at once when the program ended before it showed its window."""
-        if self.process.poll() is not None:
-            raise E2EError("the program exited with code %d before showing its window; output:\n%s"
-                           % (self.process.returncode, self.output()))
-
-    def alive(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout=STEP_TIMEOUT):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        _stop(self.process)
-
-
-class App(RunningProgram):
+class App(harness.App):
     """One running instance of the program and its main window.
 
     `executable` is the program's path, or a whole command (a list) such as
@@ -419,7 +259,7 @@ class App(RunningProgram):
     """
 
     def __init__(self, server, executable, name, extra_env=None):
-        self.server = server
+        self.server = self.desktop = server
         self.log_path = os.path.join(artifacts_dir(), name + ".log")
         with open(self.log_path, "wb") as log:
             command = list(executable) if isinstance(executable, (list, tuple)) else [executable]
@@ -446,7 +286,7 @@ class App(RunningProgram):
 
     def error_box(self, timeout=STEP_TIMEOUT):
         """Waits for the program's error box (titled with the application's title); returns its window."""
-        title = error_box_title(EXECUTABLE)
+        title = error_box_title(harness.EXECUTABLE)
         return wait_until('the error box "%s"' % title,
                           lambda: (self.server.find_windows(title, self.process.pid) or [None])[0], timeout)
 
@@ -456,21 +296,14 @@ class App(RunningProgram):
     def geometry(self):
         return self.server.geometry(self.window)
 
-    def point(self, control):
-        """The screen point at the centre of a control given in client coordinates."""
-        x, y, _, _, _ = self.geometry()
-        cx, cy, width, height = control
-        return x + cx + width // 2, y + cy + height // 2
-
-    def click(self, control):
-        self.server.click(*self.point(control))
+    def client_rectangle(self):
+        return self.geometry()[:4]
 
     def screenshot(self, name):
         return self.server.screenshot(self.window, name)
 
     def grab(self):
         return self.server.grab(self.window)
-
 
 
 # --- Xlib, for what no command-line tool does ----------------------------------

@@ -1,4 +1,4 @@
-"""Driving the real Lumiko xD on a real Wayland compositor, the way a person would.
+"""The sway back end: the real Lumiko xD on a real Wayland compositor, driven the way a person would.
 
 A private headless sway runs with no X server beside it; the program joins it
 as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys come from wtype
@@ -24,14 +24,14 @@ import subprocess
 import tempfile
 import time
 
-import desktop
-from desktop import (MAIN_TITLE, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent,
-                     _stop, artifacts_dir, wait_until)
+import harness
+from harness import (MAIN_TITLE, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent,
+                     _stop, artifacts_dir, require_tools, wait_until)
 
 APP_ID = "pl.lumiko.LumikoXD"
 UTF8_TEXT = "text/plain;charset=utf-8"
 
-TOOLS = ("sway", "swaymsg", "wayvnc", "wtype", "wl-paste", "grim", "setpriv")
+TOOLS = ("sway", "swaymsg", "wayvnc", "wtype", "wl-paste", "wl-copy", "grim", "setpriv")
 
 # A virtual keyboard is new to the seat with every wtype run, and a key sent
 # the moment it appears is lost; wtype holds back this long first.
@@ -62,15 +62,16 @@ def _unprivileged_user():
     return user.pw_uid, user.pw_gid
 
 
-class Sway:
+class Sway(harness.Desktop):
     """A private headless sway with a lasting virtual pointer (wayvnc) on its seat."""
 
     def __init__(self, name, width=SCREEN[0], height=SCREEN[1]):
-        desktop.require_tools(TOOLS)
+        require_tools(TOOLS)
         self.name = name
         self.user = _unprivileged_user()
         self.processes = []
         self.pointer = None
+        self._clipboard_holders = []
         self.folder = tempfile.mkdtemp(prefix="lumiko-wayland-")
         try:
             os.chmod(self.folder, 0o755)
@@ -106,8 +107,8 @@ class Sway:
     def _copy_executable(self):
         folder = os.path.join(self.folder, "bin")
         os.mkdir(folder, 0o755)
-        path = os.path.join(folder, os.path.basename(desktop.EXECUTABLE))
-        shutil.copy(desktop.EXECUTABLE, path)
+        path = os.path.join(folder, os.path.basename(harness.EXECUTABLE))
+        shutil.copy(harness.EXECUTABLE, path)
         os.chmod(path, 0o755)
         return path
 
@@ -155,12 +156,12 @@ class Sway:
         return any(output.get("active") and (output["rect"]["width"], output["rect"]["height"]) == (width, height)
                    for output in json.loads(done.stdout))
 
-    def spawn(self, args, name, extra_env=None):
+    def spawn(self, args, name, extra_env=None, stdin=subprocess.DEVNULL):
         """Starts a long-running client of the session; returns its Popen."""
         log_path = os.path.join(artifacts_dir(), name + ".log")
         with open(log_path, "wb") as log:
             process = subprocess.Popen(self._command(args), env=dict(self.env, **(extra_env or {})),
-                                       stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                       stdin=stdin, stdout=log, stderr=subprocess.STDOUT,
                                        preexec_fn=_die_with_parent)
         self.processes.append((process, log_path))
         return process
@@ -176,6 +177,12 @@ class Sway:
             raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
                                                    done.stderr.decode(errors="replace").strip()))
         return done
+
+    def start(self, label):
+        """Starts the program once the clipboard is empty; the compositor gives its window the focus."""
+        # On Wayland the clipboard's text goes with the program that offered it.
+        wait_until("the clipboard to be empty", lambda: not self.clipboard_types())
+        return App(self, "%s-%s" % (self.name, label))
 
     # --- windows, as the compositor sees them ------------------------------
 
@@ -213,10 +220,15 @@ class Sway:
         self.run(*args, timeout=STEP_TIMEOUT + len(text) * 0.05)
 
     def key(self, *names):
-        """Presses keys by keysym name, e.g. "Tab", "Return", "space"."""
+        """Presses keys by keysym name, each with its modifiers before it: "Tab", "ctrl+v", "ctrl+shift+Home"."""
         args = ["wtype", "-s", str(NEW_KEYBOARD_MS)]
         for name in names:
-            args += ["-k", name]
+            *modifiers, key = name.split("+")
+            for modifier in modifiers:
+                args += ["-M", modifier]
+            args += ["-k", key]
+            for modifier in reversed(modifiers):
+                args += ["-m", modifier]
         self.run(*args)
 
     def click(self, x, y):
@@ -239,14 +251,18 @@ class Sway:
         done = self.run("wl-paste", "--list-types", check=False)
         return done.stdout.decode().split() if done.returncode == 0 else []
 
-    def wait_for_clipboard(self, expected, timeout=STEP_TIMEOUT):
-        """Polls the clipboard until it holds `expected`; returns what it held last."""
-        deadline = time.monotonic() + timeout
-        while True:
-            held = self.clipboard()
-            if held == expected or time.monotonic() >= deadline:
-                return held
-            time.sleep(desktop.POLL_INTERVAL)
+    def _offer_clipboard(self, data):
+        """wl-copy offers the bytes, in the foreground, until another client takes the clipboard or drop_clipboard()."""
+        holder = self.spawn(["wl-copy", "--foreground", "--type", UTF8_TEXT], "%s-wl-copy-%d" % (self.name, len(self._clipboard_holders)),
+                            stdin=subprocess.PIPE)
+        self._clipboard_holders.append(holder)
+        holder.stdin.write(data)
+        holder.stdin.close()
+
+    def drop_clipboard(self):
+        for holder in self._clipboard_holders:
+            _stop(holder)
+        self._clipboard_holders.clear()
 
     # --- pictures ----------------------------------------------------------
 
@@ -264,6 +280,7 @@ class Sway:
         return path
 
     def close(self):
+        self.drop_clipboard()
         if self.pointer:
             self.pointer.close()
         # The compositor last: its clients end with their connection to it.
@@ -338,11 +355,11 @@ class _RemotePointer:
         self.connection.close()
 
 
-class App(desktop.RunningProgram):
+class App(harness.App):
     """One running instance of the program in a sway session, and its main window."""
 
     def __init__(self, sway, name):
-        self.sway = sway
+        self.sway = self.desktop = sway
         self.process = sway.spawn([sway.executable], name)
         try:
             self.window = wait_until('the "%s" window with the keyboard focus' % MAIN_TITLE, self._focused_window,
@@ -375,26 +392,17 @@ class App(desktop.RunningProgram):
         self.window = windows[0]
         return self.window
 
-    def content_rectangle(self):
+    def client_rectangle(self):
         """(x, y, width, height) on the screen of what the program draws, without the compositor's frame."""
         window = self.refresh()
         outer, inner = window["rect"], window["window_rect"]
         return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
 
-    def point(self, control):
-        """The screen point at the centre of a control given in client coordinates."""
-        x, y, _, _ = self.content_rectangle()
-        cx, cy, width, height = control
-        return x + cx + width // 2, y + cy + height // 2
-
-    def click(self, control):
-        self.sway.click(*self.point(control))
-
     def grab(self):
-        return self.sway.grab(*self.content_rectangle())
+        return self.sway.grab(*self.client_rectangle())
 
     def screenshot(self, name):
-        return self.sway.screenshot(*self.content_rectangle(), name)
+        return self.sway.screenshot(*self.client_rectangle(), name)
 
     def close(self):
         self.sway.close_window(self.window)
@@ -412,7 +420,7 @@ class ClipboardManager:
     TOOLS = ("clipman", "wl-copy")
 
     def __init__(self, sway):
-        desktop.require_tools(self.TOOLS)
+        require_tools(self.TOOLS)
         history = os.path.join(sway.runtime_dir, "clipman.json")
         self.process = sway.spawn(["wl-paste", "--type", "text", "--watch", "clipman", "store",
                                    "--histpath=" + history], "%s-clipman" % sway.name)

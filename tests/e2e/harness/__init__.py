@@ -1,0 +1,337 @@
+"""One way of driving the real Lumiko xD end to end, whatever it runs on.
+
+The tests speak to two objects: a desktop (`Desktop`: keys, text, the
+pointer, the clipboard, starting the program) and the program on it (`App`:
+clicks on its controls, its pictures, its window's place, its error boxes).
+Each platform is a back end of its own module, each verb written there once:
+
+- `harness.x11`: the Qt program on a private Xvfb (xdotool, xclip, import);
+- `harness.sway`: the Qt program as a native Wayland client of a headless
+  sway (wtype, wayvnc, wl-clipboard, grim);
+- `harness.wine`: lumiko.exe under Wine on a private Xvfb (the X11 back end,
+  with the prefix and lumiko_probe.exe for what only Windows can tell).
+
+What does not depend on the platform lives here: the window's layout, the
+bounded waits, the exact wait for the clipboard, pictures, the artifacts
+folder, the runner and its skip. `harness.cases` holds the cases every
+platform is held to. Only the Python standard library is used.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from dataclasses import dataclass
+
+MAIN_TITLE = "Lumiko xD"
+ABOUT_TITLE = "O programie..."
+
+# Where the controls sit in the window's client area: (x, y, width, height).
+WINDOW_SIZE = (627, 210)
+RESULT_FIELD = (4, 4, 389, 21)
+EDITOR = (4, 28, 389, 149)
+BUTTON_REPLACE = (400, 4, 73, 25)
+BUTTON_COPY = (476, 4, 75, 25)
+BUTTON_ABOUT = (556, 4, 65, 25)
+PREVIEW_LIST = (400, 36, 221, 169)
+
+SCREEN = (1280, 800)
+
+# Every wait is bounded by one of these; none is a fixed sleep.
+START_TIMEOUT = 10.0
+STEP_TIMEOUT = 5.0
+POLL_INTERVAL = 0.03
+
+# The program under test, set by run_tests() from the command line.
+EXECUTABLE = None
+
+# The exit code CTest takes for "skipped" (SKIP_RETURN_CODE of lumiko_add_e2e_test).
+SKIPPED = 77
+
+
+def missing_needs():
+    """Why the test cannot run, or None: $LUMIKO_E2E_NEEDS names files that must exist
+    (separated by os.pathsep), $LUMIKO_E2E_NEEDS_HINT says how to make them."""
+    needs = os.environ.get("LUMIKO_E2E_NEEDS")
+    if needs is None:
+        return None
+    missing = [path for path in needs.split(os.pathsep) if not path or not os.path.isfile(path)]
+    if not missing:
+        return None
+    return "%s not built (%s)" % (", ".join(path or "(a path left empty)" for path in missing),
+                                  os.environ.get("LUMIKO_E2E_NEEDS_HINT", "build it first"))
+
+
+def run_tests(label):
+    """Runs the calling script's unittest tests against the program named on its command line.
+
+    Usage of such a script: SCRIPT PATH_TO_LUMIKO [unittest options...].
+    Returns the process exit code: 0 only when tests ran and all passed;
+    SKIPPED, saying why, when something the tests need is not built.
+    """
+    global EXECUTABLE
+    missing = missing_needs()
+    if missing:
+        print("%s: skipped: %s" % (label, missing))
+        return SKIPPED
+    if len(sys.argv) < 2 or not os.access(sys.argv[1], os.X_OK):
+        print("usage: %s PATH_TO_LUMIKO [unittest options]" % sys.argv[0], file=sys.stderr)
+        return 2
+    EXECUTABLE = os.path.abspath(sys.argv[1])
+    started = time.monotonic()
+    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], exit=False, verbosity=2)
+    result = program.result
+    problems = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
+    print("\n%s: %d tests run, %d failures, %d errors, %.1f s -> %s"
+          % (label, result.testsRun, len(result.failures), len(result.errors), time.monotonic() - started,
+             "FAILED" if problems or not result.testsRun else "OK"))
+    print("screenshots and program output: %s" % artifacts_dir())
+    return 1 if problems or not result.testsRun else 0
+
+
+class E2EError(AssertionError):
+    """Something on the desktop did not happen in time or as it should."""
+
+
+def require_tools(tools):
+    """Raises at once, naming them, when commands the tests run are not installed."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        raise E2EError("missing tools: %s (scripts/setup.sh installs them)" % ", ".join(missing))
+
+
+def wait_until(what, probe, timeout=STEP_TIMEOUT):
+    """Calls probe() until it returns something truthy; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise E2EError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(POLL_INTERVAL)
+
+
+_RUNNER_PID = os.getpid()
+
+
+def _die_with_parent():
+    # Runs in the child before exec: should this runner be killed outright
+    # (a CTest timeout), the X server and the program go with it.
+    libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    if os.getppid() != _RUNNER_PID:  # the runner died before prctl took hold
+        os._exit(1)
+
+
+def _stop(process, grace=2.0):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=grace)
+
+
+@dataclass
+class Image:
+    width: int
+    height: int
+    rgb: bytes
+
+    @classmethod
+    def from_ppm(cls, data):
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        if not match or match.group(3) != b"255":
+            raise E2EError("not an 8-bit PPM image")
+        width, height = int(match.group(1)), int(match.group(2))
+        pixels = data[match.end():match.end() + width * height * 3]
+        if len(pixels) != width * height * 3:
+            raise E2EError("truncated PPM image")
+        return cls(width, height, pixels)
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.rgb[offset:offset + 3])
+
+    def crop(self, x, y, width, height):
+        rows = [self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + width) * 3]
+                for row in range(height)]
+        return Image(width, height, b"".join(rows))
+
+    def find(self, part):
+        """The top-left corner of the first place this image holds `part` exactly, or None."""
+        rows = [part.rgb[row * part.width * 3:(row + 1) * part.width * 3] for row in range(part.height)]
+        for y in range(self.height - part.height + 1):
+            for x in range(self.width - part.width + 1):
+                if all(self.rgb[((y + row) * self.width + x) * 3:((y + row) * self.width + x + part.width) * 3]
+                       == line for row, line in enumerate(rows)):
+                    return x, y
+        return None
+
+
+def error_box_title(executable):
+    """The title error boxes carry: the program file's name up to its first full stop, lower case after the first letter."""
+    name = os.path.basename(executable).split(".")[0]
+    return name[:1] + name[1:].lower()
+
+
+def artifacts_dir():
+    """Where screenshots and logs go: $LUMIKO_E2E_ARTIFACTS (CTest sets it in the build tree)."""
+    path = os.environ.get("LUMIKO_E2E_ARTIFACTS") or os.path.join(tempfile.gettempdir(), "lumiko-e2e-artifacts")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+class RunningProgram:
+    """What every kind of App shares: its process (`self.process`), alive or ended."""
+
+    def fail_if_ended(self):
+        """Raises at once when the program ended before it showed its window."""
+        if self.process.poll() is not None:
+            raise E2EError("the program exited with code %d before showing its window; output:\n%s"
+                           % (self.process.returncode, self.output()))
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=STEP_TIMEOUT):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        _stop(self.process)
+
+
+
+class Desktop:
+    """A private session of one platform: what a person does with the keyboard, the pointer and the clipboard.
+
+    Each back end writes: start(), key(), type_text(), click(), park_pointer(),
+    clipboard(), _offer_clipboard() and close(); drop_clipboard() where it
+    leaves something holding the clipboard.
+    """
+
+    def start(self, label, **options):
+        """Starts the program, logging as `label`; returns its App once its window has the keyboard focus."""
+        raise NotImplementedError
+
+    def key(self, *names):
+        """Presses keys by X keysym name, with modifiers as xdotool writes them: "Tab", "ctrl+shift+Home"."""
+        raise NotImplementedError
+
+    def type_text(self, text):
+        """Types text with real key presses; each "\\n" is a press of Return."""
+        raise NotImplementedError
+
+    def click(self, x, y):
+        """Moves the pointer to a point on the screen and clicks the left button there."""
+        raise NotImplementedError
+
+    def park_pointer(self):
+        """Moves the pointer to the screen's corner, off every window."""
+        raise NotImplementedError
+
+    def clipboard(self):
+        """The clipboard's text as UTF-8 bytes, or None when nobody offers it."""
+        raise NotImplementedError
+
+    def _offer_clipboard(self, data):
+        """Has a helper program offer `data` (UTF-8 bytes) on the clipboard."""
+        raise NotImplementedError
+
+    def set_clipboard(self, text):
+        """Puts text (str, or UTF-8 bytes) on the clipboard as another program would; returns once it is there."""
+        data = text.encode() if isinstance(text, str) else text
+        self._offer_clipboard(data)
+        wait_until("the clipboard to hold %r" % data, lambda: self.clipboard() == data)
+
+    def drop_clipboard(self):
+        """Ends whatever set_clipboard() left holding the clipboard."""
+
+    def wait_for_clipboard(self, expected, timeout=STEP_TIMEOUT):
+        """Polls the clipboard until it holds exactly `expected`; returns what it held last."""
+        deadline = time.monotonic() + timeout
+        while True:
+            held = self.clipboard()
+            if held == expected or time.monotonic() >= deadline:
+                return held
+            time.sleep(POLL_INTERVAL)
+
+    def close(self):
+        raise NotImplementedError
+
+
+class App(RunningProgram):
+    """The program on a Desktop and its main window.
+
+    Each back end writes: client_rectangle(), grab(), screenshot(), output(),
+    error_box(); remaining() where it can read the count of what is left.
+    """
+
+    def client_rectangle(self):
+        """(x, y, width, height) on the screen of the window's client area, what the program draws."""
+        raise NotImplementedError
+
+    def point(self, control):
+        """The screen point at the centre of a control given in client coordinates."""
+        x, y = self.client_rectangle()[:2]
+        cx, cy, width, height = control
+        return x + cx + width // 2, y + cy + height // 2
+
+    def click(self, control):
+        self.desktop.click(*self.point(control))
+
+    def grab(self):
+        """The window's pixels as an Image."""
+        raise NotImplementedError
+
+    def screenshot(self, name):
+        """Saves a PNG of the window into the artifacts folder; returns its path."""
+        raise NotImplementedError
+
+    def error_box(self, timeout=STEP_TIMEOUT):
+        """Waits for the program's error box; returns the back end's handle of it."""
+        raise NotImplementedError
+
+    def remaining(self):
+        """The count of what is left as shown ("Zostało 0 znaków"), or None where the back end cannot read it."""
+        return None
+
+
+class TestCase(unittest.TestCase):
+    """A test of the program on one Desktop (the class's `desktop`, set up by its module)."""
+
+    desktop = None
+    # How long the copied text may take to reach the clipboard.
+    CLIPBOARD_TIMEOUT = STEP_TIMEOUT
+
+    def start(self, name=None, **options):
+        """Starts a fresh instance of the program (ending the test's last one); returns its App."""
+        if getattr(self, "app", None) is not None:
+            self.app.stop()
+        self.desktop.drop_clipboard()
+        self.desktop.park_pointer()
+        label = self.id().rsplit(".", 1)[1] + ("-" + name if name else "")
+        self.app = self.desktop.start(label, **options)
+        self.addCleanup(self.app.stop)
+        return self.app
+
+    def assertClipboard(self, expected):
+        """The clipboard comes to hold exactly `expected` (bytes); a failure shows what it held."""
+        held = self.desktop.wait_for_clipboard(expected, self.CLIPBOARD_TIMEOUT)
+        if held != expected:
+            self.fail("clipboard:\n  expected %r (%d bytes)\n  held     %r (%s)"
+                      % (expected, len(expected), held, "nothing" if held is None else "%d bytes" % len(held)))

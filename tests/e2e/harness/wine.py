@@ -1,0 +1,261 @@
+"""The Wine back end: lumiko.exe, the Windows program, under Wine on a private Xvfb.
+
+The X11 back end with a Wine prefix of our own on its display. The real
+program gets real key presses (xdotool) on a Polish keyboard map and its
+clipboard is read by another program (xclip) through Wine's X clipboard.
+What no X tool can see (which control has the focus, the client area, the
+texts of a message box, the modules loaded) is asked of Windows itself by
+lumiko_probe.exe ($LUMIKO_PROBE), run in the same prefix.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+import harness
+from harness import MAIN_TITLE, E2EError, wait_until
+from harness import x11
+
+# Control ids of windows/resource.h.
+MEMO1, EDIT1, BUTTON1, LISTBOX, BUTTON2, BUTTON3 = 103, 104, 105, 106, 107, 108
+# Ids of the label under the editor and of the count beside it.
+LABEL1, LABEL_REMAINING = 101, 109
+# The error box's title: the program file's name, lumiko.exe, cut at its
+# full stop, its first letter as it is.
+ERROR_TITLE = "lumiko"
+WINE_FONTS = "/usr/share/wine/fonts"
+PREFIX_TIMEOUT = 180.0
+# Wine hands the text to X from its own desktop process, which can lag well
+# behind the program on a busy machine: a longer bound for each step.
+WINE_STEP_TIMEOUT = 15.0
+
+# The keys that give the Polish letters with AltGr on the Polish layout.
+ALTGR_KEYS = dict(zip("ąćęłńóśźż", "acelnosxz"))
+
+
+class Wine(x11.XServer):
+    """An X server with a Wine prefix of our own, the fonts and the Polish locale Wine needs, its server kept running.
+
+    `work_dir` keeps the prefix and the locale from one run to the next
+    (CTest points $LUMIKO_WINE_DIR into the build folder).
+    """
+
+    def __init__(self, work_dir):
+        super().__init__()
+        try:
+            # Wine reads the keyboard map when it starts and takes no Polish
+            # letter without the Polish layout; xdotool reaches them through AltGr.
+            self.run("setxkbmap", "pl")
+            self._make_prefix(work_dir)
+        except BaseException:
+            super().close()
+            raise
+
+    def _make_prefix(self, work_dir):
+        self.probe_exe = os.environ["LUMIKO_PROBE"]
+        prefix = os.path.join(work_dir, "prefix")
+        locales = os.path.join(work_dir, "locale")
+        # winemenubuilder off: a shortcut or file type made in the prefix
+        # would otherwise become a menu entry in the user's own desktop.
+        # Windows programs run with these beside the display's environment.
+        self.windows_env = dict(self.env, WINEPREFIX=prefix, WINEARCH="win64",
+                                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                                WINEDEBUG="-all", LOCPATH=locales, LC_ALL="pl_PL.UTF-8")
+        # Without a pl_PL.UTF-8 locale Wine takes no 1250 code page and drops
+        # every key outside Latin-1.
+        if not os.path.exists(os.path.join(locales, "pl_PL.UTF-8", "LC_CTYPE")):
+            os.makedirs(locales, exist_ok=True)
+            self.in_prefix("localedef", "-i", "pl_PL", "-f", "UTF-8", os.path.join(locales, "pl_PL.UTF-8"),
+                           timeout=120)
+        ready = os.path.join(prefix, "lumiko-ready")
+        if not os.path.exists(ready):
+            shutil.rmtree(prefix, ignore_errors=True)
+            self.in_prefix("wineboot", "-i", timeout=PREFIX_TIMEOUT)
+            self.in_prefix("wineserver", "-w", timeout=PREFIX_TIMEOUT)
+            # Debian's Wine does not find the fonts it ships; without them
+            # "MS Sans Serif" falls back and the close glyph shows as a letter.
+            fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
+            for name in os.listdir(WINE_FONTS):
+                shutil.copy(os.path.join(WINE_FONTS, name), fonts)
+            open(ready, "w").close()
+        # One server and one desktop process for the whole run, so that each
+        # program starts in a second or two; kept 10 s after the last Windows
+        # process ends, should this run be cut short before it stops them.
+        self.in_prefix("wineserver", "-p10", check=False)  # 2: one runs already
+        self.in_prefix("wine", self.probe_exe, "places", MAIN_TITLE, check=False, timeout=60)
+
+    def in_prefix(self, *args, timeout=WINE_STEP_TIMEOUT, check=True):
+        """Runs a command in the prefix; returns (exit code, output, errors)."""
+        # Output through files, not pipes: the first Windows program of a
+        # prefix starts Wine's services, which keep its pipes open.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            try:
+                code = subprocess.run(args, env=self.windows_env, stdin=subprocess.DEVNULL,
+                                      stdout=out, stderr=err, timeout=timeout).returncode
+            except subprocess.TimeoutExpired:
+                raise E2EError("%s did not finish within %.0f s" % (" ".join(args), timeout)) from None
+            out.seek(0)
+            err.seek(0)
+            output, errors = out.read().decode("utf-8", errors="replace"), err.read().decode(errors="replace")
+        if check and code != 0:
+            raise E2EError("%s failed (%d): %s" % (" ".join(args), code, errors.strip()))
+        return code, output, errors
+
+    def set_dpi(self, dpi):
+        """The resolution Wine gives the programs started from now on in the prefix.
+
+        Wine's desktop process keeps the resolution it started with and hands it
+        on: the server and the desktop are started afresh with the new one.
+        """
+        self.in_prefix("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                       "/d", str(dpi), "/f", timeout=60)
+        self.in_prefix("wineserver", "-k", check=False)
+        self.in_prefix("wineserver", "-w", check=False, timeout=60)
+        self.in_prefix("wineserver", "-p10", check=False)
+
+    # --- what Windows tells through lumiko_probe.exe -----------------------
+
+    def probe(self, *args):
+        """What lumiko_probe.exe prints, or None when it finds no such window."""
+        code, output, _ = self.in_prefix("wine", self.probe_exe, *args, check=False)
+        return output.splitlines() if code == 0 else None
+
+    def focused_control(self, title=MAIN_TITLE):
+        """The id of the control with the focus in the window titled `title`, or None."""
+        lines = self.probe("focus", title)
+        return int(lines[0]) if lines else None
+
+    def wait_for_focus(self, control, title=MAIN_TITLE):
+        wait_until("the focus on control %d" % control, lambda: self.focused_control(title) == control)
+
+    def places(self, title=MAIN_TITLE):
+        """The window's frame and client area on the screen, each (x, y, width, height)."""
+        lines = self.probe("places", title)
+        if not lines:
+            raise E2EError("no window titled %r" % title)
+        return tuple(tuple(map(int, line.split())) for line in lines)
+
+    def controls(self, title=MAIN_TITLE):
+        """What each visible child of a window shows: (class, text, holds an icon); CR and LF written as \\r and \\n."""
+        lines = self.probe("controls", title) or []
+        return [(kind, text, icon == "1") for kind, visible, icon, text in (line.split("\t", 3) for line in lines)
+                if visible == "1"]
+
+    def memo_text(self):
+        """Memo1's text, CR LF written as \\r\\n (the first edit control of the window)."""
+        return next((text for kind, text, _ in self.controls(MAIN_TITLE) if kind == "Edit"), None)
+
+    def wait_for_memo(self, expected):
+        escaped = expected.replace("\n", "\\r\\n")
+        wait_until("the editor to hold %r" % expected, lambda: self.memo_text() == escaped)
+
+    # --- the verbs Wine needs done its own way -------------------------------
+
+    def start(self, label, program=None, env=None):
+        """Starts lumiko.exe (the one under test, or `program`, a Windows path), with `env` added to Wine's
+        environment; returns once its window is on the screen with the focus in Memo1."""
+        return App(self, program or harness.EXECUTABLE, label, env)
+
+    def type_text(self, text):
+        """Types text with real key presses; a Polish letter, typed with AltGr, is awaited in the editor.
+
+        Wine takes the state of AltGr a little after the keys around it; typed
+        at speed, a Polish letter can come out plain, or a plain one Polish.
+        So the editor is awaited to hold what precedes each Polish letter,
+        then the letter, and at the end the whole text. Text without Polish
+        letters is typed at once, as on X11, and may run past the limit.
+        """
+        typed = 0
+        for end, character in enumerate(text, 1):
+            base = ALTGR_KEYS.get(character.lower())
+            if base is None:
+                continue
+            if end - 1 > typed:
+                super().type_text(text[typed:end - 1])
+                self.wait_for_memo(text[:end - 1])
+            self.run("xdotool", "keydown", "ISO_Level3_Shift")
+            self.key(("shift+" if character.isupper() else "") + base)
+            self.run("xdotool", "keyup", "ISO_Level3_Shift")
+            self.wait_for_memo(text[:end])
+            typed = end
+        if typed < len(text):
+            super().type_text(text[typed:])
+            if typed:
+                self.wait_for_memo(text)
+
+    def _offer_clipboard(self, data):
+        # xclip serves the text in the background, with every target it
+        # offers, until another program takes the clipboard over.
+        try:
+            subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=data, env=self.env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=harness.STEP_TIMEOUT,
+                           check=True)
+        except subprocess.TimeoutExpired:
+            raise E2EError("xclip did not take the text in time") from None
+
+    def close(self):
+        if getattr(self, "windows_env", None):
+            self.in_prefix("wineserver", "-k", check=False)
+        super().close()
+
+
+class App(x11.App):
+    """lumiko.exe running in the prefix; `frame` and `client` are its window's rectangles on the screen."""
+
+    def __init__(self, wine, program, label, env=None):
+        env = dict(wine.windows_env, **(env or {}))
+        super().__init__(wine, ["wine", program], label, extra_env=env)
+        try:
+            self.frame, self.client = wine.places()
+            # No window manager: give the window the focus as one would.
+            self.focus()
+            wine.wait_for_focus(MEMO1)
+        except BaseException:
+            self.stop()
+            raise
+
+    def client_rectangle(self):
+        return self.client
+
+    def remaining(self):
+        counts = [text for _, text, _ in self.server.controls(MAIN_TITLE) if text.startswith("Zosta")]
+        if len(counts) != 1:
+            raise E2EError("not one count of what is left: %r" % counts)
+        return counts[0]
+
+    def error_box(self, timeout=WINE_STEP_TIMEOUT):
+        return wait_until("the error box %r" % ERROR_TITLE,
+                          lambda: (self.server.find_windows(ERROR_TITLE, self.process.pid) or [None])[0], timeout)
+
+    def stop(self):
+        """Closes the window as its close button does, so that Wine ends the program in its own way."""
+        if self.alive():
+            self.server.close_window(self.window)
+            if self.wait_exit() is None:
+                super().stop()
+
+
+class TestCase(harness.TestCase):
+    """What every test of a Windows program under Wine does: start it, click, wait, read the clipboard."""
+
+    CLIPBOARD_TIMEOUT = WINE_STEP_TIMEOUT
+
+    def start(self, program=None, env=None, name=None):
+        app = super().start(name, program=program, env=env)
+        self.frame, self.client = app.frame, app.client
+        return app
+
+    def waitForFocus(self, control):
+        self.desktop.wait_for_focus(control)
+
+    def box(self, title):
+        return wait_until("the box %r" % title, lambda: self.desktop.find_windows(title, self.app.process.pid))[0]
+
+    def dismiss(self, title):
+        box = self.box(title)
+        self.desktop.focus(box)
+        wait_until("the box %r to take the focus" % title,
+                   lambda: self.desktop.focused_control(title) not in (None, 0))
+        self.desktop.key("Return")
+        wait_until("the box %r to close" % title, lambda: not self.desktop.find_windows(title, self.app.process.pid))
