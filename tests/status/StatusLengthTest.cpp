@@ -119,7 +119,7 @@ TEST(StatusRoom, WhatIsLeftOnceTheSelectionHasGone)
         {"empty text", u"", 0, 0, 70},
         {"no selection", u"ab", 1, 1, 68},
         {"a selection gives its room back", u"abcd", 1, 3, 68},
-        {"a line break selected gives two", u"ab\u2029cd", 2, 3, 68},
+        {"a line break selected gives two back", u"ab\u2029cd", 2, 3, 66},
         {"a character outside the BMP counts one", u"\U0001F600b", 0, 2, 69},
         {"ends past the text are its end", u"ab", 1, 99, 69},
         {"an end before the start is the start", u"ab", 2, 0, 68},
