@@ -9,7 +9,7 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 } // namespace
 
-TypedAction ActionForTyped(char16_t typed)
+TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
 {
     switch (typed) {
     case u'\r':
@@ -17,7 +17,7 @@ TypedAction ActionForTyped(char16_t typed)
     case u'\t':
         return TypedAction::Insert;
     case 0x08:
-        return TypedAction::Backspace;
+        return ctrlBackspace ? TypedAction::WordBackspace : TypedAction::Backspace;
     case 0x7F:
         return TypedAction::WordBackspace;
     case 0x16:

@@ -13,6 +13,9 @@
 // control itself would insert) delete; Ctrl+V pastes and Ctrl+Z undoes as
 // the editor's own commands do; Ctrl+A, Ctrl+C and Ctrl+X are the edit
 // control's; every other one, Escape among them, does nothing.
+// Ctrl+Backspace comes as DEL from Windows and as a Backspace from some
+// systems that stand in for it (Wine): `ctrlBackspace` says the Backspace
+// key is down with Ctrl, which tells it from Ctrl+H, also a Backspace.
 enum class TypedAction {
     Insert,        // the character goes in, as far as it fits
     Backspace,
@@ -22,7 +25,7 @@ enum class TypedAction {
     EditorsOwn,    // left to the edit control
     Ignore,
 };
-TypedAction ActionForTyped(char16_t typed);
+TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace = false);
 
 // A character typed as two surrogate halves, one message each, goes in
 // whole once its second half comes; a half without its partner goes nowhere.

@@ -193,7 +193,8 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_CHAR:
     case WM_IME_CHAR:
-        switch (ActionForTyped(static_cast<char16_t>(wParam))) {
+        switch (ActionForTyped(static_cast<char16_t>(wParam),
+                               GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_BACK) < 0)) {
         case TypedAction::Insert:
             if (const std::u16string_view whole = typed.take(static_cast<char16_t>(wParam)); !whole.empty())
                 insert(edit, whole);

@@ -39,6 +39,12 @@ TEST(ActionForTyped, NoControlCharacterGoesIn)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ActionForTyped(c.typed), c.action) << int(c.typed);
+    // Ctrl+Backspace as a Backspace with the Backspace key down under Ctrl;
+    // nothing else changes with it.
+    EXPECT_EQ(ActionForTyped(0x08, true), TypedAction::WordBackspace);
+    EXPECT_EQ(ActionForTyped(0x7F, true), TypedAction::WordBackspace);
+    EXPECT_EQ(ActionForTyped(u'a', true), TypedAction::Insert);
+    EXPECT_EQ(ActionForTyped(0x16, true), TypedAction::Paste);
 }
 
 TEST(TypedCharacters, APairTypedInTwoHalvesGoesInWholeAndALoneHalfNowhere)
