@@ -51,9 +51,12 @@ void typeIntoWindowsEditor(const std::uint8_t *data, std::size_t size)
     TypedCharacters typed;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         char16_t c = char16_t(data[i] | (data[i + 1] << 8));
+        // Ctrl and Backspace held, or not, as the character comes.
+        const bool ctrlBackspace = data[i] & 0x80;
         if (c < 0x4000)
             c = Typed[c % std::size(Typed)];
-        switch (ActionForTyped(c)) {
+        const TypedAction action = ActionForTyped(c, ctrlBackspace);
+        switch (action) {
         case TypedAction::Insert: {
             const std::u16string_view whole = typed.take(c);
             if (whole.empty())
@@ -69,7 +72,7 @@ void typeIntoWindowsEditor(const std::uint8_t *data, std::size_t size)
         case TypedAction::Backspace:
         case TypedAction::WordBackspace: {
             const EditResult after = ApplyEditKey(
-                memo, {caret, caret}, ActionForTyped(c) == TypedAction::Backspace ? EditKey::Backspace : EditKey::WordBackspace);
+                memo, {caret, caret}, action == TypedAction::Backspace ? EditKey::Backspace : EditKey::WordBackspace);
             memo = after.text;
             caret = after.selection.caret;
             break;
