@@ -1,21 +1,39 @@
 #include "StatusCommands.h"
 
-#include "ConvertLineBreaks.h"
-#include "ErrorMessage.h"
+#include "Commands.h"
 #include "TextClipboard.h"
 #include "Utf16.h"
 
 #include <QLineEdit>
 #include <QString>
 
+namespace {
+
+// What the commands use of the window: the result field and the clipboard.
+class FormCommands final : public CommandTarget
+{
+public:
+    FormCommands(QLineEdit &result, TextClipboard *clipboard) : result(result), clipboard(clipboard) {}
+
+    void setResult(std::u16string_view text) override { result.setText(FromUtf16(text)); }
+    std::u16string readResult() const override { return std::u16string(Utf16View(result.text())); }
+    bool putOnClipboard(std::u16string_view text) override { return clipboard && clipboard->setText(FromUtf16(text)); }
+
+private:
+    QLineEdit &result;
+    TextClipboard *clipboard;
+};
+
+} // namespace
+
 void ReplaceCommand(const QString &statusText, QLineEdit &result)
 {
-    result.setText(FromUtf16(ConvertLineBreaks(Utf16View(statusText))));
+    FormCommands window(result, nullptr);
+    ReplaceStatus(Utf16View(statusText), window);
 }
 
 void CopyCommand(const QString &statusText, QLineEdit &result, TextClipboard &clipboard)
 {
-    ReplaceCommand(statusText, result);
-    if (!clipboard.setText(result.text()))
-        throw CommandError(ClipboardRefusedMessage);
+    FormCommands window(result, &clipboard);
+    CopyStatus(Utf16View(statusText), window);
 }

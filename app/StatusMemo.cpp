@@ -64,12 +64,14 @@ QString StatusMemo::statusText() const
 
 int StatusMemo::remaining() const
 {
-    return StatusMaxLength - StatusLength(Utf16View(document()->toRawText()));
+    return StatusRemaining(Utf16View(document()->toRawText()));
 }
 
 int StatusMemo::room() const
 {
-    return remaining() + StatusLength(Utf16View(textCursor().selectedText()));
+    const QTextCursor cursor = textCursor();
+    return StatusRoom(Utf16View(document()->toRawText()), std::size_t(cursor.selectionStart()),
+                      std::size_t(cursor.selectionEnd()));
 }
 
 QString StatusMemo::fitted(const QString &incoming, int room) const
@@ -223,8 +225,7 @@ StatusMemo::Taken StatusMemo::takenByDrop(const QDropEvent &event) const
     // inserted beside the whole text, whatever is selected.
     const bool moveWithin = (event.source() == this || event.source() == viewport())
         && event.dropAction() == Qt::MoveAction;
-    const int used = StatusLength(Utf16View(document()->toRawText()));
-    const int dropRoom = moveWithin ? room() : StatusMaxLength - used;
+    const int dropRoom = moveWithin ? room() : remaining();
     return taken(dragText, FromUtf16(FitStatusInsert(Utf16View(dragText), dropRoom)));
 }
 

@@ -87,7 +87,7 @@ QPixmap TransparentIcon(const QPixmap &icon)
 
 QPixmap StatusIconAt(const QPixmap &standard, qreal ratio)
 {
-    if (ratio <= 1.0)
+    if (!PreviewGeometry::DoubleStatusIcon(qRound(ratio * PreviewGeometry::DesignDpi)))
         return standard;
     QPixmap doubled = BuiltInImage(QStringLiteral(":/lumiko/status-icon@2x.bmp"), "bmp");
     if (doubled.isNull())

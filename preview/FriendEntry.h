@@ -24,7 +24,8 @@ void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, c
 QPixmap TransparentIcon(const QPixmap &icon);
 
 // The status icon drawn for a device pixel ratio: the picture the window
-// holds at ratio 1, the one drawn at twice the size above that.
+// holds, or the one drawn at twice the size where the core's
+// DoubleStatusIcon says so (from ratio 1.5 up, as on Windows).
 QPixmap StatusIconAt(const QPixmap &standard, qreal ratio);
 
 // The lines of an editor as it shows them: a line it wraps counts as several,

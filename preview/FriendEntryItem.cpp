@@ -1,5 +1,8 @@
 #include "FriendEntryItem.h"
 
+#include "PreviewRules.h"
+#include "Utf16.h"
+
 #include <QAccessible>
 #include <QListWidget>
 
@@ -11,8 +14,12 @@ FriendEntryItem::FriendEntryItem(const QListWidgetItem &designed, LinesSource li
 
 QVariant FriendEntryItem::data(int role) const
 {
-    if (role == Qt::AccessibleTextRole)
-        return (QStringList{text()} + lines()).join(u'\n');
+    if (role == Qt::AccessibleTextRole) {
+        std::vector<std::u16string> shown;
+        for (const QString &line : lines())
+            shown.emplace_back(Utf16View(line));
+        return FromUtf16(PreviewGeometry::FriendEntryText(Utf16View(text()), shown));
+    }
     return QListWidgetItem::data(role);
 }
 

@@ -2,6 +2,10 @@
 
 #include "PreviewGeometry.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 // Which of the editor's lines the friends-list entry shows, how far down it
 // draws them, and which colour of the status icon it leaves out.
 namespace PreviewGeometry {
@@ -27,5 +31,9 @@ constexpr int DrawnHeight(int itemHeight, int shownLines, int lineHeight)
 // wherever it appears in the icon, so the list shows through: its
 // bottom-left one.
 constexpr Offset TransparentColourPixel(int /*width*/, int height) { return {0, height - 1}; }
+
+// The entry as assistive tools read it: the name, then each shown line,
+// one LF before each.
+std::u16string FriendEntryText(std::u16string_view name, const std::vector<std::u16string> &lines);
 
 } // namespace PreviewGeometry

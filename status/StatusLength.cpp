@@ -42,6 +42,22 @@ int StatusLength(std::u16string_view rawText)
     return length;
 }
 
+int StatusRemaining(std::u16string_view rawText)
+{
+    return StatusMaxLength - StatusLength(rawText);
+}
+
+int StatusRoom(std::u16string_view rawText, std::size_t start, std::size_t end)
+{
+    start = std::min(start, rawText.size());
+    end = std::clamp(end, start, rawText.size());
+    // Counted as the text will stand, the selection gone: the halves of a
+    // pair it cut through meet again.
+    std::u16string rest(rawText.substr(0, start));
+    rest += rawText.substr(end);
+    return StatusRemaining(rest);
+}
+
 std::u16string FitStatusInsert(std::u16string_view incoming, int room, std::u16string_view before)
 {
     std::u16string fitted;

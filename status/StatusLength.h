@@ -13,6 +13,14 @@ inline constexpr int StatusMaxLength = 70;
 // break).
 int StatusLength(std::u16string_view rawText);
 
+// How many more characters the status in `rawText` may hold.
+int StatusRemaining(std::u16string_view rawText);
+
+// The room for what replaces the selection [start, end) of `rawText`: what
+// is left once the selection has gone. Ends past the text are taken as its
+// end, and an end before the start as the start.
+int StatusRoom(std::u16string_view rawText, std::size_t start, std::size_t end);
+
 // The longest prefix of `incoming` (UTF-16) that fits in `room`, ready to be
 // inserted into the editor:
 // - every way of writing a line break (CR LF, CR, LF, U+2028, U+2029) becomes

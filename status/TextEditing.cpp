@@ -36,6 +36,21 @@ bool isEmoji(std::u16string_view cluster)
     return false;
 }
 
+// A blank between words: a space of any width or a tab.
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F
+        || c == 0x205F || c == 0x3000;
+}
+
+// A sign that is a word of its own to Ctrl+Backspace, as Qt's editor counts them.
+bool isWordSeparator(char16_t c)
+{
+    return std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(c) != std::u16string_view::npos;
+}
+
+bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
+
 } // namespace
 
 std::size_t SnapToCaretStop(std::u16string_view text, std::size_t offset, bool forward)
@@ -73,6 +88,27 @@ TextRange BackspaceRange(std::u16string_view text, TextSelection selection)
     if (!IsGraphemeBoundary(left, last))
         return {clusterStart, caret};
     return {last, caret};
+}
+
+TextRange WordBackspaceRange(std::u16string_view text, TextSelection selection)
+{
+    if (!selection.empty())
+        return WholeClusters(text, {selection.start(), selection.end()});
+    const std::size_t caret = SnapToCaretStop(text, selection.caret, true);
+    if (caret == 0)
+        return {0, 0};
+    // What the cluster before `at` starts with.
+    const auto before = [&](std::size_t at) { return text[PreviousGraphemeBoundary(text, at)]; };
+    if (isLineBreak(before(caret)))
+        return {PreviousGraphemeBoundary(text, caret), caret};
+    std::size_t start = caret;
+    while (start > 0 && isBlank(before(start)))
+        start = PreviousGraphemeBoundary(text, start);
+    if (start > 0 && isWordSeparator(before(start)))
+        return {PreviousGraphemeBoundary(text, start), caret};
+    while (start > 0 && !isBlank(before(start)) && !isWordSeparator(before(start)) && !isLineBreak(before(start)))
+        start = PreviousGraphemeBoundary(text, start);
+    return {start, caret};
 }
 
 TextRange DeleteRange(std::u16string_view text, TextSelection selection)
@@ -139,8 +175,10 @@ std::size_t CaretAfterDeletion(std::u16string_view text, std::size_t start)
 
 EditResult ApplyEditKey(std::u16string_view text, TextSelection selection, EditKey key)
 {
-    if (key == EditKey::Backspace || key == EditKey::Delete) {
-        const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection) : DeleteRange(text, selection);
+    if (key == EditKey::Backspace || key == EditKey::Delete || key == EditKey::WordBackspace) {
+        const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection)
+            : key == EditKey::Delete                     ? DeleteRange(text, selection)
+                                                         : WordBackspaceRange(text, selection);
         std::u16string result(text.substr(0, gone.start));
         result += text.substr(gone.end);
         const std::size_t caret = CaretAfterDeletion(result, gone.start);

@@ -30,7 +30,8 @@ struct TextRange {
     friend bool operator==(const TextRange &, const TextRange &) = default;
 };
 
-enum class EditKey { Backspace, Delete, Left, Right, ShiftLeft, ShiftRight };
+// WordBackspace is Ctrl+Backspace.
+enum class EditKey { Backspace, Delete, Left, Right, ShiftLeft, ShiftRight, WordBackspace };
 
 // The nearest place a caret may stand at or after `offset` (forward) or at
 // or before it: a cluster boundary. Offsets past the end become the end.
@@ -47,6 +48,15 @@ TextRange WholeClusters(std::u16string_view text, TextRange range);
 // joiner or a heart without its emoji selector is never what the user meant;
 // and a line break (CR LF) goes whole.
 TextRange BackspaceRange(std::u16string_view text, TextSelection selection);
+
+// What Ctrl+Backspace removes: a selection grown to whole clusters; with
+// none, the word before the caret with the blanks after it, as Qt's editor
+// does it: back over blanks, then over one word separator (a punctuation
+// sign such as . , - / ( ) ") or else over a word to its start; a line
+// break before the caret goes alone. Whole clusters always. Words are told
+// apart by blanks and separators only, which for the Latin scripts a status
+// is written in is where Qt's editor finds them too.
+TextRange WordBackspaceRange(std::u16string_view text, TextSelection selection);
 
 // What Delete removes: a selection grown to whole clusters, or else the
 // whole cluster after the caret.

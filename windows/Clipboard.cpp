@@ -1,8 +1,5 @@
 #include "Clipboard.h"
 
-#include <CommandError.h>
-#include <ErrorMessage.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -63,17 +60,16 @@ private:
 
 } // namespace
 
-void SetClipboardText(HWND owner, std::u16string_view text)
+bool SetClipboardText(HWND owner, std::u16string_view text)
 {
-    const CommandError refused(ClipboardRefusedMessage);
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!memory)
-        throw refused;
+        return false;
     void *target = GlobalLock(memory);
     if (!target) {
         GlobalFree(memory);
-        throw refused;
+        return false;
     }
     std::memcpy(target, text.data(), text.size() * sizeof(char16_t));
     static_cast<char16_t *>(target)[text.size()] = u'\0';
@@ -83,8 +79,9 @@ void SetClipboardText(HWND owner, std::u16string_view text)
     // Emptied only once opened, so a refusal leaves the old contents there.
     if (!clipboard || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory)) {
         GlobalFree(memory);
-        throw refused;
+        return false;
     }
+    return true;
 }
 
 std::u16string ClipboardText(HWND owner)

@@ -4,6 +4,7 @@
 #include "Refusal.h"
 #include "WindowText.h"
 
+#include <EditorInput.h>
 #include <StatusLength.h>
 #include <TextEditing.h>
 
@@ -20,21 +21,14 @@ namespace {
 
 constexpr UINT_PTR SubclassId = 1;
 
-bool isHighSurrogate(WPARAM c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(WPARAM c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // What is left of the limit once the selection has gone, as the text will
 // be when something replaces the selection.
 int room(HWND edit)
 {
-    std::u16string text = TextOf(edit);
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
-    end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
-    text.erase(start, end - start);
-    return StatusMaxLength - StatusLength(text);
+    return StatusRoom(TextOf(edit), start, end);
 }
 
 // The text before the caret on its line: a combining mark typed after a
@@ -76,14 +70,17 @@ void selectWholeClusters(HWND edit)
         select(edit, {whole.start, whole.end});
 }
 
-// Backspace or Delete as the core decides: never half a cluster, never half
-// a surrogate pair. Through EM_REPLACESEL, so the edit's undo takes it back.
+// Backspace, Ctrl+Backspace or Delete as the core decides: never half a
+// cluster, never half a surrogate pair. Through EM_REPLACESEL, so the edit's
+// undo takes it back.
 void deleteByCluster(HWND edit, EditKey key)
 {
     const std::u16string text = TextOf(edit);
     const TextRange selected = selectionOf(edit);
     const TextSelection selection{selected.start, selected.end};
-    const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection) : DeleteRange(text, selection);
+    const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection)
+        : key == EditKey::Delete                     ? DeleteRange(text, selection)
+                                                     : WordBackspaceRange(text, selection);
     if (gone.start == gone.end)
         return;
     select(edit, {gone.start, gone.end});
@@ -108,33 +105,24 @@ LRESULT snapAfter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-// Puts what fits of `incoming` in place of the selection. The editor keeps
-// its line breaks as CR LF, so each LF of the fitted text becomes one.
+// Puts what fits of `incoming` in place of the selection, as the core
+// decides it, or refuses it.
 void insert(HWND edit, std::u16string_view incoming)
 {
     selectWholeClusters(edit);
-    const std::u16string fitted = FitStatusInsert(incoming, room(edit), textBeforeCaret(edit));
-    if (fitted.empty()) {
+    const std::u16string text = EditorInsertion(incoming, room(edit), textBeforeCaret(edit));
+    if (text.empty()) {
         if (!incoming.empty())
             RefuseInput(edit);
         return;
     }
-    std::u16string text;
-    for (const char16_t c : fitted) {
-        if (c == u'\n')
-            text += u"\r\n";
-        else
-            text += c;
-    }
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AsWide(text)));
 }
 
-bool overLimit(HWND edit) { return StatusLength(TextOf(edit)) > StatusMaxLength; }
-
 LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
-    // The first half of a surrogate pair typed, waiting for its second.
-    auto &pendingHigh = *reinterpret_cast<WPARAM *>(data);
+    // What is typed, a surrogate pair in two messages.
+    auto &typed = *reinterpret_cast<TypedCharacters *>(data);
     switch (message) {
     case WM_GETDLGCODE: {
         LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
@@ -205,39 +193,30 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_CHAR:
     case WM_IME_CHAR:
-        if (wParam == 0x16) { // Ctrl+V
-            SendMessageW(edit, WM_PASTE, 0, 0);
+        switch (ActionForTyped(static_cast<char16_t>(wParam),
+                               GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_BACK) < 0)) {
+        case TypedAction::Insert:
+            if (const std::u16string_view whole = typed.take(static_cast<char16_t>(wParam)); !whole.empty())
+                insert(edit, whole);
             return 0;
-        }
-        if (wParam == 0x1B) // Escape
-            return 0;
-        if (wParam == 0x1A) { // Ctrl+Z, the editor's undo
-            SendMessageW(edit, WM_UNDO, 0, 0);
-            return 0;
-        }
-        if (wParam == 0x08) { // Backspace
+        case TypedAction::Backspace:
             deleteByCluster(edit, EditKey::Backspace);
             return 0;
-        }
-        if (wParam < 0x20 && wParam != u'\r' && wParam != u'\n' && wParam != u'\t')
-            break; // Ctrl+A, Ctrl+C, Ctrl+X: the editor's own
-        if (isHighSurrogate(wParam)) {
-            pendingHigh = wParam;
+        case TypedAction::WordBackspace:
+            deleteByCluster(edit, EditKey::WordBackspace);
+            return 0;
+        case TypedAction::Paste:
+            SendMessageW(edit, WM_PASTE, 0, 0);
+            return 0;
+        case TypedAction::Undo:
+            SendMessageW(edit, WM_UNDO, 0, 0);
+            return 0;
+        case TypedAction::EditorsOwn:
+            break;
+        case TypedAction::Ignore:
             return 0;
         }
-        if (isLowSurrogate(wParam)) {
-            const char16_t pair[] = {static_cast<char16_t>(pendingHigh), static_cast<char16_t>(wParam)};
-            if (pendingHigh)
-                insert(edit, std::u16string_view(pair, 2));
-            pendingHigh = 0;
-            return 0;
-        }
-        pendingHigh = 0;
-        {
-            const char16_t typed = static_cast<char16_t>(wParam);
-            insert(edit, std::u16string_view(&typed, 1));
-        }
-        return 0;
+        break;
     case WM_PASTE:
         insert(edit, ClipboardText(edit));
         return 0;
@@ -246,7 +225,7 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         // The editor's one-step undo can bring back text from before a
         // deletion beside what was typed since; such an undo is taken back.
         const LRESULT undone = DefSubclassProc(edit, message, wParam, lParam);
-        if (overLimit(edit))
+        if (UndoTakenBack(TextOf(edit)))
             DefSubclassProc(edit, message, wParam, lParam);
         return undone;
     }
@@ -259,7 +238,7 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         return DefWindowProcW(edit, message, wParam, lParam);
     case WM_NCDESTROY:
         RemoveWindowSubclass(edit, statusEditProc, SubclassId);
-        delete &pendingHigh;
+        delete &typed;
         break;
     default:
         break;
@@ -276,5 +255,5 @@ void MakeStatusEditor(HWND edit)
     // units (all outside the Basic Multilingual Plane). The filter, which
     // counts as the core does, is what keeps the limit.
     SendMessageW(edit, EM_LIMITTEXT, 2 * StatusMaxLength, 0);
-    SetWindowSubclass(edit, statusEditProc, SubclassId, reinterpret_cast<DWORD_PTR>(new WPARAM{0}));
+    SetWindowSubclass(edit, statusEditProc, SubclassId, reinterpret_cast<DWORD_PTR>(new TypedCharacters));
 }

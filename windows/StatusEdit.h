@@ -8,8 +8,9 @@
 // Paste, an input method): what does not fit is cut by FitStatusInsert,
 // never half a line break and never inside a user-perceived character
 // (a grapheme cluster: a flag, an emoji with its skin tone, a letter with its
-// accents). Backspace, Delete, Left and Right do what the core's TextEditing
-// decides; every other move of the caret or the selection (Ctrl by words,
+// accents). Backspace, Ctrl+Backspace, Delete, Left and Right do what the
+// core's TextEditing decides, and what is typed, pasted or undone what its
+// EditorInput decides (no control character goes in); every other move of the caret or the selection (Ctrl by words,
 // Home, End, Up, Down, the mouse) lands on a cluster boundary, so no key
 // leaves or deletes half a character, and a character typed as two
 // surrogate halves goes in whole. Tab leaves the editor and Escape does

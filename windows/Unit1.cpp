@@ -9,7 +9,7 @@
 
 #include <AboutText.h>
 #include <CommandError.h>
-#include <ConvertLineBreaks.h>
+#include <Commands.h>
 #include <ErrorMessage.h>
 #include <PreviewGeometry.h>
 #include <PreviewRules.h>
@@ -98,6 +98,21 @@ std::vector<std::u16string> shownLines(HWND edit)
         shown.push_back(editLine(edit, k));
     return shown;
 }
+
+// What "Zamień" and "Kopiuj" use of the window: Edit1 and the clipboard.
+class Form1Commands final : public CommandTarget
+{
+public:
+    Form1Commands(HWND owner, HWND result) : owner(owner), result(result) {}
+
+    void setResult(std::u16string_view text) override { SetText(result, std::u16string(text)); }
+    std::u16string readResult() const override { return TextOf(result); }
+    bool putOnClipboard(std::u16string_view text) override { return SetClipboardText(owner, text); }
+
+private:
+    HWND owner;
+    HWND result;
+};
 
 std::u16string listItemText(HWND list, int index)
 {
@@ -274,14 +289,12 @@ void TForm1::CenterOnDesktop()
 // find a refusal's reason on the editor.
 void TForm1::StatusChanged()
 {
-    const std::u16string count = RemainingCountText(StatusMaxLength - StatusLength(TextOf(Memo1)));
+    const std::u16string count = RemainingCountText(StatusRemaining(TextOf(Memo1)));
     if (count != TextOf(LabelRemaining)) {
         SetText(LabelRemaining, count);
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, LabelRemaining, OBJID_CLIENT, CHILDID_SELF);
     }
-    std::u16string spoken = listItemText(ListboxFriends, 0);
-    for (const std::u16string &line : shownLines(Memo1))
-        spoken += u'\n' + line;
+    const std::u16string spoken = PreviewGeometry::FriendEntryText(listItemText(ListboxFriends, 0), shownLines(Memo1));
     if (spoken != TextOf(ListboxFriends)) {
         SetText(ListboxFriends, spoken);
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, ListboxFriends, OBJID_CLIENT, CHILDID_SELF);
@@ -299,7 +312,7 @@ void TForm1::StatusChanged()
 void TForm1::LimitReached()
 {
     refusalTold = true;
-    SetAccessibleDescription(Memo1, LimitReachedText(StatusMaxLength - StatusLength(TextOf(Memo1))));
+    SetAccessibleDescription(Memo1, LimitReachedText(StatusRemaining(TextOf(Memo1))));
 }
 
 INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
@@ -439,7 +452,8 @@ void TForm1::DrawListItem(const DRAWITEMSTRUCT &item)
 
 void TForm1::Button1Click(HWND)
 {
-    SetText(Edit1, ConvertLineBreaks(TextOf(Memo1)));
+    Form1Commands window(Handle, Edit1);
+    ReplaceStatus(TextOf(Memo1), window);
 }
 
 void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, UINT, HDC Canvas)
@@ -499,7 +513,6 @@ void TForm1::Button3Click(HWND)
 
 void TForm1::Button2Click(HWND)
 {
-    SetText(Edit1, ConvertLineBreaks(TextOf(Memo1)));
-    // What goes on the clipboard is what the field gives back.
-    SetClipboardText(Handle, TextOf(Edit1));
+    Form1Commands window(Handle, Edit1);
+    CopyStatus(TextOf(Memo1), window);
 }

@@ -45,7 +45,9 @@ private slots:
                                                    {"Left", Qt::Key_Left},           {"Right", Qt::Key_Right},
                                                    {"Home", Qt::Key_Home},           {"End", Qt::Key_End}};
         for (const QString &key : keys) {
-            if (named.contains(key))
+            if (key == u"Ctrl+Backspace")
+                QTest::keyClick(&memo, Qt::Key_Backspace, Qt::ControlModifier);
+            else if (named.contains(key))
                 QTest::keyClick(&memo, named.value(key));
             else
                 QTest::keyClicks(&memo, key);

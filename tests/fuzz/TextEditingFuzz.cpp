@@ -2,7 +2,11 @@
 // limit with any UTF-16 text, lone surrogates included. Whatever the text,
 // the caret and every deletion stop between clusters, no key makes a lone
 // surrogate out of a pair, and the cut at the limit keeps to the room and
-// falls between clusters.
+// falls between clusters. The same input typed, one code unit a message,
+// into the Windows editor as the core decides for it keeps the status
+// within the limit, its line breaks whole CR LF pairs and out every
+// control character.
+#include "EditorInput.h"
 #include "GraphemeClusters.h"
 #include "StatusLength.h"
 #include "TextEditing.h"
@@ -36,6 +40,59 @@ std::size_t loneSurrogates(std::u16string_view text)
     return lone;
 }
 
+// Each pair of bytes a WM_CHAR, applied as the Windows editor applies the
+// core's answers, the caret always at the end of what was typed.
+void typeIntoWindowsEditor(const std::uint8_t *data, std::size_t size)
+{
+    static const char16_t Typed[] = {u'a', u' ', u'.', u'\t', u'\r', u'\n', 0x08, 0x7F, 0x01, 0x03, 0x16, 0x18,
+                                     0x1A, 0x1B, 0x02, 0x85, 0x0301, 0x200D, 0xD83C, 0xDDF5, 0xD83D, 0xDE00};
+    std::u16string memo;
+    std::size_t caret = 0;
+    TypedCharacters typed;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        char16_t c = char16_t(data[i] | (data[i + 1] << 8));
+        // Ctrl and Backspace held, or not, as the character comes.
+        const bool ctrlBackspace = data[i] & 0x80;
+        if (c < 0x4000)
+            c = Typed[c % std::size(Typed)];
+        const TypedAction action = ActionForTyped(c, ctrlBackspace);
+        switch (action) {
+        case TypedAction::Insert: {
+            const std::u16string_view whole = typed.take(c);
+            if (whole.empty())
+                break;
+            const std::size_t lineStart = memo.rfind(u'\n', caret == 0 ? 0 : caret - 1);
+            const std::size_t from = lineStart == std::u16string::npos || caret == 0 ? 0 : lineStart + 1;
+            const std::u16string in = EditorInsertion(whole, StatusRoom(memo, caret, caret),
+                                                      std::u16string_view(memo).substr(from, caret - from));
+            memo.insert(caret, in);
+            caret += in.size();
+            break;
+        }
+        case TypedAction::Backspace:
+        case TypedAction::WordBackspace: {
+            const EditResult after = ApplyEditKey(
+                memo, {caret, caret}, action == TypedAction::Backspace ? EditKey::Backspace : EditKey::WordBackspace);
+            memo = after.text;
+            caret = after.selection.caret;
+            break;
+        }
+        default:
+            break;
+        }
+        check(StatusLength(memo) <= StatusMaxLength, "typing keeps to the limit");
+        check(!UndoTakenBack(memo), "a text within the limit needs no undo taken back");
+        for (std::size_t k = 0; k < memo.size(); ++k) {
+            const char16_t m = memo[k];
+            check(m >= 0x20 || m == u'\t' || m == u'\r' || m == u'\n', "no control character goes in");
+            check(!(m >= 0x7F && m <= 0x9F), "no DEL or C1 control goes in");
+            check(m != u'\r' || (k + 1 < memo.size() && memo[k + 1] == u'\n'), "a CR is the start of a line break");
+            check(m != u'\n' || (k > 0 && memo[k - 1] == u'\r'), "an LF is the end of a line break");
+        }
+        check(loneSurrogates(memo) == 0, "no lone surrogate is typed in");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -44,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const std::size_t anchorByte = data[0];
     const std::size_t caretByte = data[1];
-    const auto key = static_cast<EditKey>(data[2] % 6);
+    const auto key = static_cast<EditKey>(data[2] % 7);
     const int room = data[3] % 80;
     std::u16string text;
     for (std::size_t i = 4; i + 1 < size; i += 2) {
@@ -67,6 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(IsGraphemeBoundary(result.text, result.selection.caret), "the caret stops between clusters");
     check(IsGraphemeBoundary(result.text, result.selection.anchor), "the anchor stops between clusters");
     check(loneSurrogates(result.text) <= loneSurrogates(text), "no key splits a surrogate pair");
+    if (key == EditKey::WordBackspace) {
+        const TextRange gone = WordBackspaceRange(text, selection);
+        check(gone.start <= gone.end && gone.end <= text.size(), "the deletion lies in the text");
+        check(IsGraphemeBoundary(text, gone.start) && IsGraphemeBoundary(text, gone.end),
+              "Ctrl+Backspace takes whole clusters");
+    }
     if (key == EditKey::Backspace || key == EditKey::Delete) {
         const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection) : DeleteRange(text, selection);
         check(gone.start <= gone.end && gone.end <= text.size(), "the deletion lies in the text");
@@ -84,5 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto breaks = std::count(fitted.begin(), fitted.end(), u'\n');   // each costs two
     check(StatusLength(fitted) + breaks <= std::max(room, 0), "within the room");
     check(loneSurrogates(fitted) == 0, "no lone surrogate goes in");
+
+    typeIntoWindowsEditor(data + 4, size - 4);
     return 0;
 }

@@ -114,4 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
                     AboutCase{"CrLfPairs", u"\r\n",
                               u"Autor: Trombek\r\n\r\nQ: Dlaczego to napisałem?\r\nA: A tak z nudów :D"}));
 
+TEST(FriendEntryText, TheNameThenEachShownLineAfterAnLf)
+{
+    const struct {
+        std::vector<std::u16string> lines;
+        std::u16string text;
+    } cases[] = {
+        {{}, u"Podgląd xD"},
+        {{u"ab"}, u"Podgląd xD\nab"},
+        {{u"ab", u"", u"cd"}, u"Podgląd xD\nab\n\ncd"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FriendEntryText(u"Podgląd xD", c.lines), c.text);
+}
+
 } // namespace

@@ -107,4 +107,31 @@ TEST(FitStatusInsert, HugePasteOfOneClusterCostsNoMoreThanTheRoom)
     EXPECT_EQ(FitStatusInsert(u"ab" + huge, 70), u"ab");
 }
 
+TEST(StatusRoom, WhatIsLeftOnceTheSelectionHasGone)
+{
+    const std::u16string full(68, u'x');
+    const struct {
+        const char *what;
+        std::u16string text;
+        std::size_t start, end;
+        int room;
+    } cases[] = {
+        {"empty text", u"", 0, 0, 70},
+        {"no selection", u"ab", 1, 1, 68},
+        {"a selection gives its room back", u"abcd", 1, 3, 68},
+        {"a line break selected gives two back", u"ab\u2029cd", 2, 3, 66},
+        {"a character outside the BMP counts one", u"\U0001F600b", 0, 2, 69},
+        {"ends past the text are its end", u"ab", 1, 99, 69},
+        {"an end before the start is the start", u"ab", 2, 0, 68},
+        {"a full status with two selected", full + u"\r\n", 68, 70, 2},
+        {"the halves of two pairs a selection cuts meet again", u"\U0001F600\U0001F601", 1, 3, 69},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StatusRoom(c.text, c.start, c.end), c.room);
+    }
+    EXPECT_EQ(StatusRemaining(u"ab\r\ncd"), 64);
+    EXPECT_EQ(StatusRemaining(full + u"\u2029x"), -1);
+}
+
 } // namespace

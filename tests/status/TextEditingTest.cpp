@@ -12,6 +12,8 @@ EditResult press(EditResult state, const std::string &key)
 {
     if (key == "Backspace")
         return ApplyEditKey(state.text, state.selection, EditKey::Backspace);
+    if (key == "Ctrl+Backspace")
+        return ApplyEditKey(state.text, state.selection, EditKey::WordBackspace);
     if (key == "Delete")
         return ApplyEditKey(state.text, state.selection, EditKey::Delete);
     if (key == "Left")
@@ -113,3 +115,30 @@ TEST(TextEditing, OffsetsPastTheEndAreTheEnd)
 }
 
 } // namespace
+
+TEST(TextEditing, CtrlBackspaceTakesWholeClustersAndALineBreakAlone)
+{
+    const struct {
+        const char *what;
+        std::u16string text;
+        TextSelection selection;
+        TextRange gone;
+    } cases[] = {
+        {"a word of emoji goes whole", u"ab \U0001F1F5\U0001F1F1\U0001F600", {9, 9}, {3, 9}},
+        {"a caret inside a flag stands after it first", u"ab \U0001F1F5\U0001F1F1", {5, 5}, {3, 7}},
+        {"a line break before the caret goes alone", u"ab\r\ncd", {4, 4}, {2, 4}},
+        {"blanks back to the line's start, not the break before", u"ab\r\n  ", {6, 6}, {4, 6}},
+        {"a word stops at the line break before it", u"ab\r\ncd", {6, 6}, {4, 6}},
+        {"a word stops at a separator", u"a.bc", {4, 4}, {2, 4}},
+        {"blanks, then one separator", u"ab, ", {4, 4}, {2, 4}},
+        {"a selection goes, grown to whole clusters", u"ae\u0301b", {2, 4}, {1, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WordBackspaceRange(c.text, c.selection), c.gone);
+    }
+    // The text loses the range and the caret stands where it began.
+    const EditResult after = ApplyEditKey(u"ab cd", {5, 5}, EditKey::WordBackspace);
+    EXPECT_EQ(after.text, u"ab ");
+    EXPECT_EQ(after.selection, (TextSelection{3, 3}));
+}

@@ -1,0 +1,75 @@
+#include "EditorInput.h"
+
+#include "StatusLength.h"
+
+namespace {
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+} // namespace
+
+TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
+{
+    switch (typed) {
+    case u'\r':
+    case u'\n':
+    case u'\t':
+        return TypedAction::Insert;
+    case 0x08:
+        return ctrlBackspace ? TypedAction::WordBackspace : TypedAction::Backspace;
+    case 0x7F:
+        return TypedAction::WordBackspace;
+    case 0x16:
+        return TypedAction::Paste;
+    case 0x1A:
+        return TypedAction::Undo;
+    case 0x01: // Ctrl+A
+    case 0x03: // Ctrl+C
+    case 0x18: // Ctrl+X
+        return TypedAction::EditorsOwn;
+    default:
+        break;
+    }
+    // The C0 and C1 control characters: no key of any layout types one as text.
+    if (typed < 0x20 || (typed >= 0x80 && typed <= 0x9F))
+        return TypedAction::Ignore;
+    return TypedAction::Insert;
+}
+
+std::u16string_view TypedCharacters::take(char16_t unit)
+{
+    if (isHighSurrogate(unit)) {
+        pendingHigh = unit;
+        return {};
+    }
+    if (isLowSurrogate(unit)) {
+        const char16_t high = pendingHigh;
+        pendingHigh = 0;
+        if (!high)
+            return {};
+        pair[0] = high;
+        pair[1] = unit;
+        return {pair, 2};
+    }
+    pendingHigh = 0;
+    pair[0] = unit;
+    return {pair, 1};
+}
+
+std::u16string EditorInsertion(std::u16string_view incoming, int room, std::u16string_view before)
+{
+    std::u16string text;
+    for (const char16_t c : FitStatusInsert(incoming, room, before)) {
+        if (c == u'\n')
+            text += u"\r\n";
+        else
+            text += c;
+    }
+    return text;
+}
+
+bool UndoTakenBack(std::u16string_view undone)
+{
+    return StatusLength(undone) > StatusMaxLength;
+}

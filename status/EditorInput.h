@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What the Windows status editor does with what reaches it, decided here so
+// that it can be tested anywhere; the window procedure only applies it. An
+// edit control keeps its line breaks as CR LF, as the status text holds them.
+
+// What a typed character (WM_CHAR) asks for. Control characters never go
+// into the text: Enter (CR, and LF for Ctrl+Enter) makes a line break and
+// Tab is a character; Backspace and Ctrl+Backspace (DEL, which the edit
+// control itself would insert) delete; Ctrl+V pastes and Ctrl+Z undoes as
+// the editor's own commands do; Ctrl+A, Ctrl+C and Ctrl+X are the edit
+// control's; every other one, Escape among them, does nothing.
+// Ctrl+Backspace comes as DEL from Windows and as a Backspace from some
+// systems that stand in for it (Wine): `ctrlBackspace` says the Backspace
+// key is down with Ctrl, which tells it from Ctrl+H, also a Backspace.
+enum class TypedAction {
+    Insert,        // the character goes in, as far as it fits
+    Backspace,
+    WordBackspace, // Ctrl+Backspace
+    Paste,
+    Undo,
+    EditorsOwn,    // left to the edit control
+    Ignore,
+};
+TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace = false);
+
+// A character typed as two surrogate halves, one message each, goes in
+// whole once its second half comes; a half without its partner goes nowhere.
+class TypedCharacters
+{
+public:
+    // What goes in after `unit` was typed: nothing, the unit, or a whole pair.
+    std::u16string_view take(char16_t unit);
+
+private:
+    char16_t pair[2] = {};
+    char16_t pendingHigh = 0; // a first half typed, waiting for its second
+};
+
+// What replaces the selection when `incoming` is typed or pasted with `room`
+// left (StatusRoom) and `before` the text before the selection on its line:
+// what fits of it (FitStatusInsert), each line break as CR LF. Empty when
+// nothing fits, which refuses `incoming` unless it was empty itself.
+std::u16string EditorInsertion(std::u16string_view incoming, int room, std::u16string_view before);
+
+// Whether an undo that left the editor holding `undone` must be taken back:
+// the edit control's one-step undo can bring back text from before a
+// deletion beside what was typed since, over the limit.
+bool UndoTakenBack(std::u16string_view undone);

@@ -1,0 +1,108 @@
+#include "EditorInput.h"
+
+#include "StatusLength.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ActionForTyped, NoControlCharacterGoesIn)
+{
+    const struct {
+        char16_t typed;
+        TypedAction action;
+    } cases[] = {
+        {u'a', TypedAction::Insert},
+        {u'ż', TypedAction::Insert},
+        {u' ', TypedAction::Insert},
+        {u'\r', TypedAction::Insert},   // Enter
+        {u'\n', TypedAction::Insert},   // Ctrl+Enter
+        {u'\t', TypedAction::Insert},
+        {0x08, TypedAction::Backspace},
+        {0x7F, TypedAction::WordBackspace}, // Ctrl+Backspace, which the edit control would insert
+        {0x16, TypedAction::Paste},
+        {0x1A, TypedAction::Undo},
+        {0x01, TypedAction::EditorsOwn}, // Ctrl+A
+        {0x03, TypedAction::EditorsOwn}, // Ctrl+C
+        {0x18, TypedAction::EditorsOwn}, // Ctrl+X
+        {0x1B, TypedAction::Ignore},     // Escape
+        {0x00, TypedAction::Ignore},
+        {0x02, TypedAction::Ignore},
+        {0x1F, TypedAction::Ignore},
+        {0x80, TypedAction::Ignore},
+        {0x9F, TypedAction::Ignore},
+        {0xA0, TypedAction::Insert},
+        {0x200B, TypedAction::Insert},
+        {0xD83D, TypedAction::Insert}, // a half, which TypedCharacters pairs
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ActionForTyped(c.typed), c.action) << int(c.typed);
+    // Ctrl+Backspace as a Backspace with the Backspace key down under Ctrl;
+    // nothing else changes with it.
+    EXPECT_EQ(ActionForTyped(0x08, true), TypedAction::WordBackspace);
+    EXPECT_EQ(ActionForTyped(0x7F, true), TypedAction::WordBackspace);
+    EXPECT_EQ(ActionForTyped(u'a', true), TypedAction::Insert);
+    EXPECT_EQ(ActionForTyped(0x16, true), TypedAction::Paste);
+}
+
+TEST(TypedCharacters, APairTypedInTwoHalvesGoesInWholeAndALoneHalfNowhere)
+{
+    const struct {
+        const char *what;
+        std::u16string typed;
+        std::u16string in; // what went in, each unit's share in turn
+    } cases[] = {
+        {"plain characters one by one", u"ab", u"ab"},
+        {"a pair in two halves", u"\U0001F600", u"\U0001F600"},
+        {"a second half alone", u"\xDE00x", u"x"},
+        {"a first half and then no second", u"\xD83Dx", u"x"},
+        {"two first halves: the later pairs", u"\xD83D\xD83D\xDE00", u"\U0001F600"},
+        {"a second half after a pair", u"\U0001F600\xDE00", u"\U0001F600"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TypedCharacters typed;
+        std::u16string in;
+        for (const char16_t unit : c.typed)
+            in += typed.take(unit);
+        EXPECT_EQ(in, c.in);
+    }
+}
+
+TEST(EditorInsertion, WhatFitsWithItsLineBreaksAsCrLf)
+{
+    const struct {
+        const char *what;
+        std::u16string incoming;
+        int room;
+        std::u16string before;
+        std::u16string inserted;
+    } cases[] = {
+        {"all fits", u"ab", 70, u"", u"ab"},
+        {"every way of a break becomes CR LF", u"a\r\nb\rc\nd\u2028e\u2029f", 70, u"", u"a\r\nb\r\nc\r\nd\r\ne\r\nf"},
+        {"a break that does not fit whole is left out", u"a\r\nb", 2, u"", u"a"},
+        {"cut to the room", u"abcd", 2, u"", u"ab"},
+        {"no room refuses", u"a", 0, u"", u""},
+        {"an emoji does not split", u"a\U0001F1F5\U0001F1F1", 2, u"", u"a"},
+        {"an accent joins the letter before the caret", u"\u0301b", 1, u"e", u"\u0301"},
+        {"nothing typed, nothing in", u"", 70, u"", u""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EditorInsertion(c.incoming, c.room, c.before), c.inserted);
+    }
+}
+
+TEST(UndoTakenBack, WhenTheUndoneTextIsOverTheLimit)
+{
+    const std::u16string full(70, u'x');
+    EXPECT_FALSE(UndoTakenBack(u""));
+    EXPECT_FALSE(UndoTakenBack(full));
+    EXPECT_FALSE(UndoTakenBack(std::u16string(68, u'x') + u"\r\n"));
+    EXPECT_TRUE(UndoTakenBack(full + u"x"));
+    EXPECT_TRUE(UndoTakenBack(std::u16string(69, u'x') + u"\r\n"));
+}
+
+} // namespace
