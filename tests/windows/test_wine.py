@@ -108,7 +108,7 @@ class ClipboardHolder:
 # The editing-key cases both editors are held to, written once.
 EDIT_KEYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "status", "edit-keys.tsv")
 XDOTOOL_KEYS = {"Backspace": "BackSpace", "Delete": "Delete", "Left": "Left", "Right": "Right", "Home": "Home",
-                "End": "End"}
+                "End": "End", "Ctrl+Backspace": "ctrl+BackSpace"}
 
 
 def edit_key_text(column):
