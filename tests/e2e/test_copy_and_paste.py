@@ -34,7 +34,7 @@ NO_ERROR_WINDOW = 1.5
 
 def setUpModule():
     global SERVER
-    SERVER = x11.XServer()
+    SERVER = CopyAndPasteTest.desktop = x11.XServer()
 
 
 def tearDownModule():
@@ -69,20 +69,7 @@ def send_property_notify(display_name, window, timestamp):
             raise E2EError("XSendEvent failed")
 
 
-class CopyAndPasteTest(unittest.TestCase):
-    def start(self, name, clipboard_free=True):
-        SERVER.park_pointer()
-        if clipboard_free:
-            SERVER.drop_clipboard()
-            wait_until("the clipboard to be free", lambda: SERVER.clipboard() is None)
-        app = x11.App(SERVER, harness.EXECUTABLE, self.id().rsplit(".", 1)[1] + "-" + name)
-        self.addCleanup(app.stop)
-        app.focus()
-        return app
-
-    def assertClipboard(self, expected):
-        self.assertEqual(SERVER.wait_for_clipboard(expected), expected)
-
+class CopyAndPasteTest(harness.TestCase):
     def error_boxes(self, *apps):
         title = harness.error_box_title(harness.EXECUTABLE)
         return [box for app in apps for box in SERVER.find_windows(title, app.process.pid)]
@@ -99,7 +86,7 @@ class CopyAndPasteTest(unittest.TestCase):
     def test_two_windows_copying_in_turn_raise_no_error(self):
         first = self.start("first")
         SERVER.type_text("pierwszy")
-        second = self.start("second", clipboard_free=False)
+        second = self.start("second", alongside=True)
         SERVER.type_text("drugi")
         # Side by side: both are centred when they open.
         SERVER.run("xdotool", "windowmove", "--sync", str(second.window), "0", "0")
@@ -131,7 +118,7 @@ class CopyAndPasteTest(unittest.TestCase):
         # does) makes the server ignore that claim, as it ignores any from the
         # future: the copy does not take, and the previous text stays.
         SERVER.set_clipboard(b"poprzedni")
-        app = self.start("refused", clipboard_free=False)
+        app = self.start("refused", alongside=True)
         SERVER.type_text("moj opis")
         ahead = (int(time.monotonic() * 1000) + 60000) & 0xFFFFFFFF
         send_property_notify(SERVER.display, app.window, ahead)

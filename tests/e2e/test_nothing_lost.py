@@ -12,14 +12,13 @@ is set and read with xclip.
 
 import os
 import sys
-import unittest
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import x11  # noqa: E402
-from harness import BUTTON_COPY, EDITOR, wait_until  # noqa: E402
+from harness import BUTTON_COPY, EDITOR  # noqa: E402
 
 SERVER = None
 
@@ -29,7 +28,7 @@ SOURCE_PLACE = (40, 560)   # the drag source's top-left corner, below the centre
 
 def setUpModule():
     global SERVER
-    SERVER = x11.XServer()
+    SERVER = NothingLostTest.desktop = x11.XServer()
 
 
 def tearDownModule():
@@ -37,19 +36,7 @@ def tearDownModule():
         SERVER.close()
 
 
-class NothingLostTest(unittest.TestCase):
-    def start(self, name):
-        SERVER.park_pointer()
-        SERVER.drop_clipboard()
-        wait_until("the clipboard to be free", lambda: SERVER.clipboard() is None)
-        app = x11.App(SERVER, harness.EXECUTABLE, self.id().rsplit(".", 1)[1] + "-" + name)
-        self.addCleanup(app.stop)
-        app.focus()
-        return app
-
-    def assertClipboard(self, expected):
-        self.assertEqual(SERVER.wait_for_clipboard(expected), expected)
-
+class NothingLostTest(harness.TestCase):
     def paste(self, app, data):
         SERVER.set_clipboard(data)
         app.focus()

@@ -318,11 +318,18 @@ class TestCase(unittest.TestCase):
     # How long the copied text may take to reach the clipboard.
     CLIPBOARD_TIMEOUT = STEP_TIMEOUT
 
-    def start(self, name=None, **options):
-        """Starts a fresh instance of the program (ending the test's last one); returns its App."""
-        if getattr(self, "app", None) is not None:
-            self.app.stop()
-        self.desktop.drop_clipboard()
+    def start(self, name=None, alongside=False, **options):
+        """Starts a fresh instance of the program (ending the test's last one); returns its App.
+
+        `alongside`: the test's earlier instance keeps running and the
+        clipboard is left as it is, held by that instance or by the test.
+        """
+        if alongside:
+            options["clipboard_free"] = False
+        else:
+            if getattr(self, "app", None) is not None:
+                self.app.stop()
+            self.desktop.drop_clipboard()
         self.desktop.park_pointer()
         label = self.id().rsplit(".", 1)[1] + ("-" + name if name else "")
         self.app = self.desktop.start(label, **options)

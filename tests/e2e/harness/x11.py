@@ -106,11 +106,13 @@ class XServer(harness.Desktop):
                                                    done.stderr.decode(errors="replace").strip()))
         return done
 
-    def start(self, label, executable=None, extra_env=None):
-        """Starts the program (or `executable`) once nobody holds the clipboard; gives its window the focus."""
+    def start(self, label, executable=None, extra_env=None, clipboard_free=True):
+        """Starts the program (or `executable`), once nobody holds the clipboard unless `clipboard_free` is
+        false; gives its window the focus."""
         # The CLIPBOARD selection belongs to the program and goes with it:
         # each instance starts with nothing on it.
-        wait_until("the clipboard to be free", lambda: self.clipboard() is None)
+        if clipboard_free:
+            wait_until("the clipboard to be free", lambda: self.clipboard() is None)
         app = App(self, executable or harness.EXECUTABLE, label, extra_env)
         app.focus()
         return app
