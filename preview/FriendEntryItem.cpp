@@ -1,7 +1,6 @@
 #include "FriendEntryItem.h"
 
 #include "PreviewRules.h"
-#include "Utf16.h"
 
 #include <QAccessible>
 #include <QListWidget>
@@ -17,8 +16,8 @@ QVariant FriendEntryItem::data(int role) const
     if (role == Qt::AccessibleTextRole) {
         std::vector<std::u16string> shown;
         for (const QString &line : lines())
-            shown.emplace_back(Utf16View(line));
-        return FromUtf16(PreviewGeometry::FriendEntryText(Utf16View(text()), shown));
+            shown.push_back(line.toStdU16String());
+        return QString::fromStdU16String(PreviewGeometry::FriendEntryText(text().toStdU16String(), shown));
     }
     return QListWidgetItem::data(role);
 }
