@@ -265,7 +265,15 @@ class Desktop:
         """Polls the clipboard until it holds exactly `expected`; returns what it held last."""
         deadline = time.monotonic() + timeout
         while True:
-            held = self.clipboard()
+            try:
+                held = self.clipboard()
+            except E2EError:
+                # The holder did not answer within one read's bound (Wine's
+                # desktop process hands the text to X late on a busy
+                # machine): ask again until the deadline.
+                if time.monotonic() >= deadline:
+                    raise
+                continue
             if held == expected or time.monotonic() >= deadline:
                 return held
             time.sleep(POLL_INTERVAL)
