@@ -214,6 +214,25 @@ class RunningProgram:
     def stop(self):
         _stop(self.process)
 
+    def await_main_window(self, windows, ready=lambda window: True, what='the "%s" window' % MAIN_TITLE):
+        """Waits for the program's one main window among `windows()` until `ready` holds for it; returns it.
+
+        Fails at once when the program ends first or shows two such windows;
+        the program is stopped when the window does not come.
+        """
+        def found():
+            self.fail_if_ended()
+            shown = windows()
+            if len(shown) > 1:
+                raise E2EError('more than one "%s" window: %s' % (MAIN_TITLE, shown))
+            return shown[0] if shown and ready(shown[0]) else None
+
+        try:
+            return wait_until(what, found, START_TIMEOUT)
+        except BaseException:
+            self.stop()
+            raise
+
 
 
 class Desktop:

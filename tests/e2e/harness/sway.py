@@ -361,23 +361,13 @@ class App(harness.App):
     def __init__(self, sway, name):
         self.sway = self.desktop = sway
         self.process = sway.spawn([sway.executable], name)
-        try:
-            self.window = wait_until('the "%s" window with the keyboard focus' % MAIN_TITLE, self._focused_window,
-                                     START_TIMEOUT)
-        except BaseException:
-            self.stop()
-            raise
-
-    def _focused_window(self):
-        self.fail_if_ended()
-        windows = self.sway.find_windows(MAIN_TITLE, self.process.pid)
-        if len(windows) > 1:
-            raise E2EError('more than one "%s" window' % MAIN_TITLE)
         # Mapped, focused and drawn at its size: sway places a floating
         # window by the size the program first gives it.
-        ready = windows and windows[0]["focused"] and windows[0]["visible"] and \
-            (windows[0]["geometry"]["width"], windows[0]["geometry"]["height"]) == WINDOW_SIZE
-        return windows[0] if ready else None
+        self.window = self.await_main_window(
+            lambda: sway.find_windows(MAIN_TITLE, self.process.pid),
+            lambda window: window["focused"] and window["visible"]
+            and (window["geometry"]["width"], window["geometry"]["height"]) == WINDOW_SIZE,
+            'the "%s" window with the keyboard focus' % MAIN_TITLE)
 
     def output(self):
         log_path = next(path for process, path in self.sway.processes if process is self.process)

@@ -269,18 +269,7 @@ class App(harness.App):
                                             stdin=subprocess.DEVNULL,
                                             stdout=log, stderr=subprocess.STDOUT,
                                             preexec_fn=_die_with_parent)
-        try:
-            self.window = wait_until("the \"%s\" window" % MAIN_TITLE, self._main_window, START_TIMEOUT)
-        except BaseException:
-            self.stop()
-            raise
-
-    def _main_window(self):
-        self.fail_if_ended()
-        windows = self.server.find_windows(MAIN_TITLE, self.process.pid)
-        if len(windows) > 1:
-            raise E2EError("more than one \"%s\" window: %s" % (MAIN_TITLE, windows))
-        return windows[0] if windows else None
+        self.window = self.await_main_window(lambda: server.find_windows(MAIN_TITLE, self.process.pid))
 
     def output(self):
         with open(self.log_path, "rb") as log:
