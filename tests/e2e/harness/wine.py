@@ -219,10 +219,13 @@ class App(x11.App):
         return self.client
 
     def remaining(self):
-        counts = [text for _, text, _ in self.server.controls(MAIN_TITLE) if text.startswith("Zosta")]
-        if len(counts) != 1:
-            raise E2EError("not one count of what is left: %r" % counts)
-        return counts[0]
+        """The count of what is left as the window shows it. The probe is asked again while it reads no
+        single count: on a busy machine a probe's Wine process can fail to start or find the window."""
+        def one_count():
+            counts = [text for _, text, _ in self.server.controls(MAIN_TITLE) if text.startswith("Zosta")]
+            return counts[0] if len(counts) == 1 else None
+
+        return wait_until("one count of what is left", one_count, WINE_STEP_TIMEOUT)
 
     def error_box(self, timeout=WINE_STEP_TIMEOUT):
         return wait_until("the error box %r" % ERROR_TITLE,
