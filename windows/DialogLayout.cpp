@@ -1,5 +1,7 @@
 #include "DialogLayout.h"
 
+#include "Gdi.h"
+
 #include <PreviewGeometry.h>
 
 #include <cstdint>
@@ -122,17 +124,60 @@ UINT WindowDpi(HWND window)
         if (const UINT dpi = getDpiForWindow(window))
             return dpi;
     }
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const WindowCanvas screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : PreviewGeometry::DesignDpi;
 }
 
+std::wstring DialogFontFace(const DialogLayout &layout, UINT dpi)
+{
+    if (dpi > PreviewGeometry::DesignDpi && CompareStringOrdinal(layout.fontFace.c_str(), -1, L"MS Sans Serif", -1,
+                                                                 TRUE) == CSTR_EQUAL)
+        return L"Microsoft Sans Serif";
+    return layout.fontFace;
+}
+
+namespace {
+
+HFONT createFont(const DialogLayout &layout, int height, bool outline, const std::wstring &face)
+{
+    // The outline face asked for as one, so that a system without it gives
+    // another outline sans serif rather than the bitmap face at a size it
+    // does not have.
+    return CreateFontW(height, 0, 0, 0, layout.fontWeight, layout.fontItalic, FALSE, FALSE, layout.fontCharset,
+                       outline ? OUT_OUTLINE_PRECIS : OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       outline ? VARIABLE_PITCH | FF_SWISS : DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+}
+
+// The height of a line of the template's own font at 96 dpi (13 pixels for
+// 8-point "MS Sans Serif"), or 0 where it cannot be measured.
+int designCellHeight(const DialogLayout &layout)
+{
+    const int height = -MulDiv(layout.fontPoints, PreviewGeometry::DesignDpi, 72);
+    const OwnedFont font(createFont(layout, height, false, layout.fontFace));
+    const MemoryCanvas canvas(nullptr);
+    if (!font || !canvas)
+        return 0;
+    const Selected selected(canvas.get(), font.get());
+    TEXTMETRICW metrics{};
+    return GetTextMetricsW(canvas.get(), &metrics) ? static_cast<int>(metrics.tmHeight) : 0;
+}
+
+} // namespace
+
 HFONT CreateDialogFont(const DialogLayout &layout, UINT dpi)
 {
-    return CreateFontW(-MulDiv(layout.fontPoints, static_cast<int>(dpi), 72), 0, 0, 0, layout.fontWeight,
-                       layout.fontItalic, FALSE, FALSE, layout.fontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, layout.fontFace.c_str());
+    const std::wstring face = DialogFontFace(layout, dpi);
+    const int at = static_cast<int>(dpi);
+    if (face == layout.fontFace)
+        return createFont(layout, -MulDiv(layout.fontPoints, at, 72), false, face);
+    // The outline face by the height of its line, the template's font's at
+    // 96 dpi scaled: each text takes the share of its control that it took
+    // where the layout was drawn. (By its em, 8 points, the outline face's
+    // letters come out a sixth smaller than the bitmap face's scaled.)
+    const int cell = designCellHeight(layout);
+    return createFont(layout, cell > 0 ? PreviewGeometry::Scaled(cell, at) : -MulDiv(layout.fontPoints, at, 72), true,
+                      face);
 }
 
 void ApplyPixelLayout(HWND dialog, const DialogLayout &layout, UINT dpi)

@@ -36,7 +36,16 @@ DialogLayout LoadDialogLayout(HINSTANCE module, LPCWSTR name);
 // controls, all scaled from 96 dpi to `dpi`.
 void ApplyPixelLayout(HWND dialog, const DialogLayout &layout, UINT dpi);
 
-// The template's font at `dpi`; the caller owns it.
+// The face the window's text is drawn in at `dpi`: the template's own at
+// 96 dpi, whose bitmap font has the very pixels the layout was drawn with;
+// above that, for "MS Sans Serif", "Microsoft Sans Serif", the outline form
+// of the same design that Windows ships, as the bitmap face stops growing
+// at its largest size (about 12 points at 96 dpi).
+std::wstring DialogFontFace(const DialogLayout &layout, UINT dpi);
+
+// The template's font at `dpi` in DialogFontFace: at 96 dpi the template's
+// own; above it the outline face with lines as high as the template's font's
+// at 96 dpi, scaled. The caller owns it; null when GDI cannot make it.
 HFONT CreateDialogFont(const DialogLayout &layout, UINT dpi);
 
 // The resolution `window` is shown at: its monitor's under per-monitor

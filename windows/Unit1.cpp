@@ -2,15 +2,16 @@
 
 #include "Clipboard.h"
 #include "DialogLayout.h"
+#include "ErrorBox.h"
 #include "Refusal.h"
 #include "StatusEdit.h"
+#include "SystemError.h"
 #include "WindowText.h"
 #include "resource.h"
 
 #include <AboutText.h>
 #include <CommandError.h>
 #include <Commands.h>
-#include <ErrorMessage.h>
 #include <PreviewGeometry.h>
 #include <PreviewRules.h>
 #include <RefreshPeriod.h>
@@ -25,27 +26,6 @@
 namespace {
 
 constexpr UINT_PTR Timer1Id = 1;
-
-std::u16string platformLowerCase(std::u16string_view text)
-{
-    std::u16string lower(text);
-    CharLowerBuffW(reinterpret_cast<wchar_t *>(lower.data()), static_cast<DWORD>(lower.size()));
-    return lower;
-}
-
-std::u16string executablePath()
-{
-    std::u16string path(MAX_PATH, u'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t *>(path.data()), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 // A message of the run-time library, in UTF-8, as the W functions take it.
 std::u16string fromUtf8(const char *text)
@@ -64,12 +44,12 @@ std::u16string fromUtf8(const char *text)
 void FitToText(HWND label)
 {
     const std::u16string text = TextOf(label);
-    const HDC canvas = GetDC(label);
-    const HGDIOBJ previous = SelectObject(canvas, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    const WindowCanvas canvas(label);
+    Checked(canvas.get(), "GetDC");
+    const Selected font(canvas.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
     SIZE size{};
-    GetTextExtentPoint32W(canvas, AsWide(text), static_cast<int>(text.size()), &size);
-    SelectObject(canvas, previous);
-    ReleaseDC(label, canvas);
+    if (!GetTextExtentPoint32W(canvas.get(), AsWide(text), static_cast<int>(text.size()), &size))
+        return; // the label keeps the template's size
     SetWindowPos(label, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -125,21 +105,28 @@ std::u16string listItemText(HWND list, int index)
 
 TForm1::TForm1(HINSTANCE instance)
 {
-    CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FORM1), nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+    SetLastError(ERROR_SUCCESS);
+    const HWND made =
+        CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FORM1), nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+    const DWORD code = GetLastError();
+    if (made && !startupFailure)
+        return;
+    if (Handle)
+        DestroyWindow(Handle);
+    // The window's end asks the loop to stop; there is no loop yet, and the
+    // error box that tells the failure would take that request as its own.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    if (startupFailure)
+        std::rethrow_exception(startupFailure);
+    throw SystemError("CreateDialogParamW", code ? code : ERROR_CANNOT_MAKE);
 }
 
 TForm1::~TForm1()
 {
     if (Handle)
         DestroyWindow(Handle);
-    if (listFont)
-        DeleteObject(listFont);
-    if (dialogFont)
-        DeleteObject(dialogFont);
-    if (listBoldFont)
-        DeleteObject(listBoldFont);
-    if (doubleIcon)
-        DeleteObject(doubleIcon);
 }
 
 int TForm1::Run(int show)
@@ -163,7 +150,13 @@ INT_PTR CALLBACK TForm1::DialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     if (message == WM_INITDIALOG) {
         auto *form = reinterpret_cast<TForm1 *>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        form->Create(dialog);
+        // Nothing is thrown through the system's own frames: the failure is
+        // kept for the constructor.
+        try {
+            form->Create(dialog);
+        } catch (...) {
+            form->startupFailure = std::current_exception();
+        }
         return TRUE; // the focus goes to the first control in tab order, Memo1
     }
     // The list asks for its item height while it is being created, before
@@ -192,9 +185,13 @@ void TForm1::Create(HWND dialog)
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
     layout = LoadDialogLayout(instance, MAKEINTRESOURCEW(IDD_FORM1));
-    standardIcon = reinterpret_cast<HBITMAP>(SendMessageW(Image1, STM_GETIMAGE, IMAGE_BITMAP, 0));
-    doubleIcon = static_cast<HBITMAP>(
-        LoadImageW(instance, MAKEINTRESOURCEW(IDB_STATUSICON2X), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    // The status icon's images are the form's own; Image1 only shows them.
+    const auto bitmap = [instance](int id) {
+        return OwnedBitmap(static_cast<HBITMAP>(Checked(
+            LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR), "LoadImageW")));
+    };
+    standardIcon = bitmap(IDB_STATUSICON);
+    doubleIcon = bitmap(IDB_STATUSICON2X);
     // The window lays itself out at each change of resolution (WM_DPICHANGED),
     // in pixels; the dialog manager's own rescaling, in dialog units, would
     // undo that.
@@ -203,14 +200,6 @@ void TForm1::Create(HWND dialog)
             GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetDialogDpiChangeBehavior"))))
         setBehavior(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 
-    // The taskbar button's icon and the caption's; the system picks the
-    // image of each size from MAINICON's seven.
-    const auto icon = [instance](int width, int height) {
-        return reinterpret_cast<LPARAM>(
-            LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(width), GetSystemMetrics(height), LR_SHARED));
-    };
-    SendMessageW(dialog, WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
-    SendMessageW(dialog, WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
     // The frame cannot be resized or maximised; the menu keeps Restore,
     // Move, Minimize and Close.
     const HMENU systemMenu = GetSystemMenu(dialog, FALSE);
@@ -226,47 +215,78 @@ void TForm1::Create(HWND dialog)
 
     StatusChanged();
     CenterOnDesktop();
-    Timer1 = SetTimer(dialog, Timer1Id, static_cast<UINT>(PreviewRefreshPeriod.count()), nullptr);
+    Timer1 = Checked(SetTimer(dialog, Timer1Id, static_cast<UINT>(PreviewRefreshPeriod.count()), nullptr), "SetTimer");
+}
+
+// The taskbar button's icon and the caption's at the window's resolution;
+// the system picks the image of each size from MAINICON's seven. Shared
+// icons, which the system frees; a size it cannot load leaves the icon
+// the window has.
+void TForm1::SetWindowIcons()
+{
+    using ForDpi = int(WINAPI *)(int, UINT);
+    static const auto metricForDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+    const auto metric = [this](int index) { return metricForDpi ? metricForDpi(index, dpi) : GetSystemMetrics(index); };
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Handle, GWLP_HINSTANCE));
+    const auto set = [&](WPARAM kind, int width, int height) {
+        if (const HANDLE icon = LoadImageW(instance, L"MAINICON", IMAGE_ICON, metric(width), metric(height), LR_SHARED))
+            SendMessageW(Handle, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
+    };
+    set(ICON_BIG, SM_CXICON, SM_CYICON);
+    set(ICON_SMALL, SM_CXSMICON, SM_CYSMICON);
+}
+
+// The status icon's image for the window's resolution.
+HBITMAP TForm1::StatusIcon() const
+{
+    return PreviewGeometry::DoubleStatusIcon(static_cast<int>(dpi)) ? doubleIcon.get() : standardIcon.get();
 }
 
 // Places, fonts, the entry's item height and the status icon's image for the
 // resolution `newDpi`; the frame is sized to the scaled client area, its
 // top-left corner kept.
+// Every font is made before any is put to use, so that a font GDI cannot
+// make (SystemError) leaves the window as it was, whole.
 void TForm1::ScaleTo(UINT newDpi)
 {
-    dpi = newDpi;
-    const int at = static_cast<int>(dpi);
-    ApplyPixelLayout(Handle, layout, dpi);
+    const int at = static_cast<int>(newDpi);
+    OwnedFont newDialogFont(Checked(CreateDialogFont(layout, newDpi), "CreateFontW"));
+    // The list's own font: Arial, 13 pixels high at 96 dpi, asking for the
+    // Central European character set; and the same made bold once per
+    // resolution, not at every tick, as a font made afresh is looked up afresh.
+    OwnedFont newListFont(Checked(CreateFontW(PreviewGeometry::Scaled(-13, at), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                              FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"),
+                                  "CreateFontW"));
+    LOGFONTW bold{};
+    if (!GetObjectW(newListFont.get(), sizeof bold, &bold))
+        throw SystemError("GetObjectW", ERROR_INVALID_HANDLE);
+    bold.lfWeight = FW_BOLD;
+    OwnedFont newListBoldFont(Checked(CreateFontIndirectW(&bold), "CreateFontIndirectW"));
 
-    const HFONT oldDialogFont = dialogFont;
-    dialogFont = CreateDialogFont(layout, dpi);
+    dpi = newDpi;
+    ApplyPixelLayout(Handle, layout, dpi);
     for (HWND child = GetWindow(Handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (child != ListboxFriends)
-            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), TRUE);
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(newDialogFont.get()), TRUE);
     }
-    if (oldDialogFont)
-        DeleteObject(oldDialogFont);
+    SendMessageW(ListboxFriends, WM_SETFONT, reinterpret_cast<WPARAM>(newListFont.get()), FALSE);
+    // The controls hold the new fonts now: the old ones can go.
+    dialogFont = std::move(newDialogFont);
+    listFont = std::move(newListFont);
+    listBoldFont = std::move(newListBoldFont);
     FitToText(Label1);
-
-    // The list's own font: Arial, 13 pixels high at 96 dpi, asking for the
-    // Central European character set.
-    const HFONT oldListFont = listFont;
-    listFont = CreateFontW(PreviewGeometry::Scaled(-13, at), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_SWISS, L"Arial");
-    SendMessageW(ListboxFriends, WM_SETFONT, reinterpret_cast<WPARAM>(listFont), FALSE);
-    if (oldListFont)
-        DeleteObject(oldListFont);
-    LOGFONTW bold{};
-    GetObjectW(listFont, sizeof bold, &bold);
-    bold.lfWeight = FW_BOLD;
-    if (listBoldFont)
-        DeleteObject(listBoldFont);
-    listBoldFont = CreateFontIndirectW(&bold);
     SendMessageW(ListboxFriends, LB_SETITEMHEIGHT, 0, PreviewGeometry::Scale{at}.itemHeight());
 
-    const HBITMAP icon = PreviewGeometry::DoubleStatusIcon(at) && doubleIcon ? doubleIcon : standardIcon;
-    SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(icon));
+    // Image1 shows the form's image; the one it made from the template is
+    // given back the first time.
+    const auto previous = reinterpret_cast<HBITMAP>(
+        SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(StatusIcon())));
+    if (previous && previous != standardIcon.get() && previous != doubleIcon.get())
+        DeleteObject(previous);
+    SetWindowIcons();
+    entryImage.Forget();
     InvalidateRect(Handle, nullptr, TRUE);
 }
 
@@ -342,7 +362,12 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);
         SetWindowPos(Handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        ScaleTo(HIWORD(wParam));
+        try {
+            ScaleTo(HIWORD(wParam));
+        } catch (const SystemError &error) {
+            // The window stays as it was, at its old resolution, and says why.
+            ShowError(error.message());
+        }
         return TRUE;
     }
     case WM_CLOSE:
@@ -351,6 +376,8 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_DESTROY:
         KillTimer(Handle, Timer1);
+        // Image1 lets go of the form's image, which goes with the form.
+        SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, 0);
         if (refusalTold)
             SetAccessibleDescription(Memo1, {});
         Handle = nullptr;
@@ -381,6 +408,8 @@ void TForm1::Click(int id, HWND sender)
         }
     } catch (const CommandError &error) {
         ShowError(error.message());
+    } catch (const SystemError &error) {
+        ShowError(error.message());
     } catch (const std::exception &error) {
         ShowError(fromUtf8(error.what()));
     }
@@ -388,8 +417,7 @@ void TForm1::Click(int id, HWND sender)
 
 void TForm1::ShowError(const std::u16string &message)
 {
-    MessageBoxW(Handle, AsWide(MessageWithFullStop(message)), AsWide(ApplicationTitle(executablePath(), platformLowerCase)),
-                MB_OK | MB_ICONERROR);
+    ShowErrorBox(Handle, message);
 }
 
 // Keys whose meaning here is not the dialog manager's: no default or cancel
@@ -423,28 +451,37 @@ bool TForm1::PreTranslate(const MSG &msg)
     }
 }
 
-// Readies the list's drawing surface as an owner-drawn list hands it over
-// (its font; a brush and text colours of the window, or of the selection)
-// and draws the focus rectangle afterwards.
+// The entry as an owner-drawn list hands it over: drawn afresh only when
+// its name, the status, its size, the resolution, the colours or the
+// selection changed (each drawing readies the surface: the font, a brush and
+// text colours of the window, or of the selection), else copied as it was;
+// the focus rectangle afterwards.
 void TForm1::DrawListItem(const DRAWITEMSTRUCT &item)
 {
     if (item.itemID != static_cast<UINT>(-1)) {
         const bool selected = item.itemState & ODS_SELECTED;
-        const int saved = SaveDC(item.hDC);
-        SelectObject(item.hDC, listFont);
-        SelectObject(item.hDC, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        SetBkColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         // Status lines from the tenth on reach below the item, into the strip
-        // that the list erases only when uncovered: cleared at every drawing,
-        // so that lines the status no longer has do not stay behind.
-        RECT client;
+        // that the list erases only when uncovered: the strip is part of the
+        // picture, so that lines the status no longer has do not stay behind.
+        RECT client{};
         GetClientRect(item.hwndItem, &client);
-        const RECT below{client.left, item.rcItem.bottom, client.right, client.bottom};
-        if (below.bottom > below.top)
-            FillRect(item.hDC, &below, GetSysColorBrush(COLOR_WINDOW));
-        ListboxFriendsDrawItem(ListboxFriends, static_cast<int>(item.itemID), item.rcItem, item.itemState, item.hDC);
-        RestoreDC(item.hDC, saved);
+        EntryImage::Source source{listItemText(ListboxFriends, static_cast<int>(item.itemID)), TextOf(Memo1),
+                                  RECT{client.left, item.rcItem.top, client.right,
+                                       std::max(client.bottom, item.rcItem.bottom)},
+                                  dpi, selected, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW),
+                                  GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)};
+        entryImage.Show(item.hDC, source, [&](HDC canvas) {
+            const int saved = SaveDC(canvas);
+            SelectObject(canvas, listFont.get());
+            SelectObject(canvas, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+            SetTextColor(canvas, source.text);
+            SetBkColor(canvas, source.background);
+            const RECT below{client.left, item.rcItem.bottom, client.right, client.bottom};
+            if (below.bottom > below.top)
+                FillRect(canvas, &below, GetSysColorBrush(COLOR_WINDOW));
+            ListboxFriendsDrawItem(ListboxFriends, static_cast<int>(item.itemID), item.rcItem, item.itemState, canvas);
+            RestoreDC(canvas, saved);
+        });
     }
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(item.hDC, &item.rcItem);
@@ -461,29 +498,26 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
     const PreviewGeometry::Scale at{static_cast<int>(dpi)};
     FillRect(Canvas, &Rect, static_cast<HBRUSH>(GetCurrentObject(Canvas, OBJ_BRUSH)));
 
-    // The status icon, its bottom-left colour left out.
-    const auto icon = reinterpret_cast<HBITMAP>(SendMessageW(Image1, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    // The status icon, its bottom-left colour left out; without room for
+    // its canvas, the entry goes without it.
+    const HBITMAP icon = StatusIcon();
     BITMAP size{};
-    if (icon && GetObjectW(icon, sizeof size, &size)) {
+    MemoryCanvas source(Canvas);
+    if (icon && source && GetObjectW(icon, sizeof size, &size)) {
         const PreviewGeometry::Offset key = PreviewGeometry::TransparentColourPixel(size.bmWidth, size.bmHeight);
-        const HDC source = CreateCompatibleDC(Canvas);
-        const HGDIOBJ previous = SelectObject(source, icon);
+        const Selected image(source.get(), icon);
         // Drawn to the icon's size at this resolution, from whichever image
         // the window holds for it.
         TransparentBlt(Canvas, Rect.left + at.icon().x, Rect.top + at.icon().y, at.iconSize().width,
-                       at.iconSize().height, source, 0, 0,
-                       size.bmWidth, size.bmHeight, GetPixel(source, key.x, key.y));
-        SelectObject(source, previous);
-        DeleteDC(source);
+                       at.iconSize().height, source.get(), 0, 0, size.bmWidth, size.bmHeight,
+                       GetPixel(source.get(), key.x, key.y));
     }
 
     // Text by its top-left corner, the brush's colour behind the glyphs.
     SetTextAlign(Canvas, TA_TOP | TA_LEFT | TA_NOUPDATECP);
     SetBkMode(Canvas, OPAQUE);
 
-    // The list's font made bold once per resolution, not at every tick: a
-    // font made afresh is looked up afresh, five times a second.
-    const HGDIOBJ regular = SelectObject(Canvas, listBoldFont);
+    const HGDIOBJ regular = SelectObject(Canvas, listBoldFont.get());
     const std::u16string name = listItemText(Control, Index);
     TextOutW(Canvas, Rect.left + at.name().x, Rect.top + at.name().y, AsWide(name), static_cast<int>(name.size()));
     SelectObject(Canvas, regular);
@@ -498,8 +532,8 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
 void TForm1::Timer1Timer(UINT_PTR)
 {
     // Nothing tells the preview that the status changed: drop any selection
-    // and draw it afresh, before this tick ends. The list is opaque, so no
-    // erase first.
+    // and show it afresh, before this tick ends (DrawListItem draws it anew
+    // only if it changed). The list is opaque, so no erase first.
     SendMessageW(ListboxFriends, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     RedrawWindow(ListboxFriends, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "DialogLayout.h"
+#include "EntryImage.h"
+#include "Gdi.h"
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
 // The window of Lumiko xD. Its layout and the settings of every control are
 // the dialog template IDD_FORM1 in Unit1.rc; this class holds the controls
-// and the behaviour.
+// and the behaviour, and owns the fonts and images it draws with.
 class TForm1 {
 public:
+    // Throws SystemError when the window cannot be made.
     explicit TForm1(HINSTANCE instance);
     ~TForm1();
     TForm1(const TForm1 &) = delete;
@@ -39,22 +43,29 @@ private:
     void Button2Click(HWND Sender);
 
     HWND Handle = nullptr;
-    HFONT listFont = nullptr;
     // The template's places and font, scaled to the window's resolution
     // whenever that changes.
     DialogLayout layout;
     UINT dpi = 96;
-    HFONT dialogFont = nullptr;
-    HFONT listBoldFont = nullptr;
-    HBITMAP standardIcon = nullptr;
-    HBITMAP doubleIcon = nullptr;
+    OwnedFont dialogFont;
+    OwnedFont listFont;
+    OwnedFont listBoldFont;
+    // The status icon's two images; the entry draws the one for the resolution.
+    OwnedBitmap standardIcon;
+    OwnedBitmap doubleIcon;
+    EntryImage entryImage;
     bool refusalTold = false;
+    // What stopped the window's making (WM_INITDIALOG), thrown again once
+    // the system's call has returned.
+    std::exception_ptr startupFailure;
 
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void Create(HWND dialog);
     void CenterOnDesktop();
     void ScaleTo(UINT newDpi);
+    void SetWindowIcons();
+    HBITMAP StatusIcon() const;
     void StatusChanged();
     void LimitReached();
     void DrawListItem(const DRAWITEMSTRUCT &item);

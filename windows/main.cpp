@@ -1,14 +1,44 @@
 // Lumiko xD for Windows: the window, then its event loop until it is closed.
+// A window that cannot be made is told in an error box with the system's
+// reason, and the program ends with 1.
+#include "ErrorBox.h"
+#include "SystemError.h"
 #include "Unit1.h"
 
 #include <commctrl.h>
 
+#include <exception>
+
+namespace {
+
+// A message of the run-time library, in UTF-8, as the W functions take it.
+std::u16string fromUtf8(const char *text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (length <= 1)
+        return {};
+    std::u16string wide(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t *>(wide.data()), length);
+    wide.pop_back(); // the terminating 0
+    return wide;
+}
+
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
-    // The standard controls in version 6, as the manifest asks, take the
-    // system's visual style.
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
-    TForm1 Form1(instance);
-    return Form1.Run(show);
+    try {
+        // The standard controls in version 6, as the manifest asks, take the
+        // system's visual style.
+        const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        if (!InitCommonControlsEx(&controls))
+            throw SystemError("InitCommonControlsEx", GetLastError() ? GetLastError() : ERROR_DLL_INIT_FAILED);
+        TForm1 Form1(instance);
+        return Form1.Run(show);
+    } catch (const SystemError &error) {
+        ShowErrorBox(nullptr, error.message());
+    } catch (const std::exception &error) {
+        ShowErrorBox(nullptr, fromUtf8(error.what()));
+    }
+    return 1;
 }

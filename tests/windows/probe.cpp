@@ -20,12 +20,17 @@
 //                                  order, as a keyboard or input method sends them
 //   lumiko_probe key VK            prints 1 while Windows takes the virtual key
 //                                  VK (a decimal number) as held down, else 0
-//   lumiko_probe layout TITLE      prints that window's resolution (dpi), then
+//   lumiko_probe layout TITLE [FACE HEIGHT]
+//                                  prints that window's resolution (dpi), then
 //                                  for each visible child: its id, its client
 //                                  area on the screen "left top width height",
-//                                  and the size its text takes in the window's
-//                                  font (8-point "MS Sans Serif" at that
-//                                  resolution) "width height", tab-separated
+//                                  and the size its text takes in FACE of
+//                                  CreateFontW's HEIGHT (default 8-point
+//                                  "MS Sans Serif" at that resolution)
+//                                  "width height", tab-separated
+//   lumiko_probe system-message CODE
+//                                  prints the system's text for the error code
+//                                  CODE (decimal), as FormatMessageW gives it
 //   lumiko_probe version FILE      prints the version resource of FILE: its
 //                                  fixed file and product versions, then each
 //                                  string as NAME=VALUE, one a line
@@ -130,16 +135,18 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
     return TRUE;
 }
 
-int printLayout(const wchar_t *title)
+int printLayout(const wchar_t *title, const wchar_t *face, const wchar_t *height)
 {
     const HWND window = FindWindowW(nullptr, title);
     if (!window)
         return 1;
     const UINT dpi = GetDpiForWindow(window);
     std::printf("%u\n", dpi);
-    const HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    const bool bitmapFace = std::wstring(face) == L"MS Sans Serif";
+    const HFONT font = CreateFontW(height ? std::stoi(height) : -MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0,
+                                   FW_NORMAL, FALSE, FALSE, FALSE,
+                                   DEFAULT_CHARSET, bitmapFace ? OUT_DEFAULT_PRECIS : OUT_OUTLINE_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     const HDC canvas = CreateCompatibleDC(nullptr);
     const HGDIOBJ previous = SelectObject(canvas, font);
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -288,8 +295,18 @@ int wmain(int argc, wchar_t **argv)
         return printFolders();
     if (command == L"shortcut" && argc == 3)
         return printShortcut(argv[2]);
-    if (command == L"layout" && argc == 3)
-        return printLayout(argv[2]);
+    if (command == L"layout" && (argc == 3 || argc == 5))
+        return printLayout(argv[2], argc == 5 ? argv[3] : L"MS Sans Serif", argc == 5 ? argv[4] : nullptr);
+    if (command == L"system-message" && argc == 3) {
+        wchar_t *text = nullptr;
+        if (!FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                            nullptr, static_cast<DWORD>(std::stoul(argv[2])), 0, reinterpret_cast<wchar_t *>(&text),
+                            0, nullptr))
+            return 1;
+        printLine(text);
+        LocalFree(text);
+        return 0;
+    }
     if (command == L"version" && argc == 3)
         return printVersion(argv[2]);
     if (command == L"hold-clipboard-while-copying" && argc == 4)

@@ -16,8 +16,10 @@ lumiko_probe.exe, run in the same prefix.
 import os
 import re
 import select
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
@@ -63,9 +65,10 @@ def bmp_pixels(path):
             for y in range(height) for x in range(width)}
 
 
-def window_layout():
-    """The window's resolution and, for each visible child, {id: ((x, y, width, height) on the screen, text size)}."""
-    lines = WINE.probe("layout", MAIN_TITLE)
+def window_layout(*font):
+    """The window's resolution and, for each visible child, {id: ((x, y, width, height) on the screen,
+    the size its text takes in `font`: (face, CreateFontW's height), by default 8-point "MS Sans Serif")}."""
+    lines = WINE.probe("layout", MAIN_TITLE, *font)
     if not lines:
         raise E2EError("no window titled %r" % MAIN_TITLE)
     children = {}
@@ -86,6 +89,45 @@ def ink_runs(image, left, right, top, bottom):
             runs.append((start - top, y - 1 - top))
             start = None
     return runs
+
+
+def ink_box(image, left, top, right, bottom):
+    """(width, height) of the box around the dark pixels in left..right-1, top..bottom-1, or None."""
+    xs, ys = [], []
+    for y in range(top, bottom):
+        for x in range(left, right):
+            if 255 - min(image.pixel(x, y)) > 100:
+                xs.append(x)
+                ys.append(y)
+    return (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
+
+
+def without_dialog(path, copy):
+    """Copies the PE program `path` to `copy` with its dialog template 100 renamed 999, so none can be made of it."""
+    with open(path, "rb") as program:
+        data = bytearray(program.read())
+    u16 = lambda at: int.from_bytes(data[at:at + 2], "little")
+    u32 = lambda at: int.from_bytes(data[at:at + 4], "little")
+    header = u32(0x3C)
+    sections, optional_size = u16(header + 6), u16(header + 20)
+    optional = header + 24
+    assert u16(optional) == 0x20B, "a 64-bit program"
+    resources_rva = u32(optional + 112 + 2 * 8)   # the third data directory
+    table = optional + optional_size
+    base = next(u32(at + 20) - u32(at + 12) + resources_rva
+                for at in range(table, table + 40 * sections, 40)
+                if u32(at + 12) <= resources_rva < u32(at + 12) + max(u32(at + 8), u32(at + 16)))
+
+    def entries(directory):
+        first = directory + 16
+        for at in range(first, first + 8 * (u16(directory + 12) + u16(directory + 14)), 8):
+            yield at, u32(at), u32(at + 4)
+
+    dialogs = next(base + (target & 0x7FFFFFFF) for _, name, target in entries(base) if name == 5)   # RT_DIALOG
+    entry = next(at for at, name, _ in entries(dialogs) if name == 100)
+    data[entry:entry + 4] = (999).to_bytes(4, "little")
+    with open(copy, "wb") as program:
+        program.write(data)
 
 
 class ClipboardHolder:
@@ -260,15 +302,21 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.assertGreater(name[1], 1.2 * lines[3][1], "the name is darker than the same text as a status line")
         self.assertGreater(name[2], lines[3][2] + 2, "the name is wider than the same text as a status line")
 
-    def test_scaled_at_120_144_and_192_dpi(self):
-        """The window at 125, 150 and 200 %: its size, captions that fit, the preview's lines, the double icon."""
+    def test_scaled_at_every_resolution_with_text_that_grows(self):
+        """The window at 100, 125, 150, 175 and 200 %: its size, captions that fit, every text grown with the
+        scale, the preview's lines, the double icon."""
         double_icon = bmp_pixels(os.path.join(PROJECT_DIR, "resources", "status-icon@2x.bmp"))
-        for dpi in (120, 144, 192):
+        texts = {}   # {control: (width, height) of its text's ink} at 96 dpi
+        for dpi in (96, 120, 144, 168, 192):
             with self.subTest(dpi=dpi):
                 WINE.set_dpi(dpi)
                 try:
                     self.start()
-                    resolution, children = window_layout()
+                    # The text's face: the bitmap "MS Sans Serif" at 96 dpi, 8
+                    # points; above, its outline form, which Windows ships, with
+                    # lines as high as the bitmap face's 13 pixels, scaled.
+                    resolution, children = window_layout(*(("MS Sans Serif", "-11") if dpi == 96 else
+                                                           ("Microsoft Sans Serif", str(scaled(13, dpi)))))
                     self.assertEqual(resolution, dpi)
                     width, height = self.client[2:]
                     self.assertLessEqual(abs(width - 627 * dpi / 96), 2, "client width %d" % width)
@@ -290,7 +338,7 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     def drawn():
                         image = self.app.grab()
                         # At 200 % the double-size image, pixel for pixel; at
-                        # 125 and 150 % an image stretched to 19 x 23 or 23 x 27.
+                        # 125, 150 and 175 % an image stretched to the scaled size.
                         if dpi == 192:
                             if any(image.pixel(icon_x + x, icon_y + y) != colour
                                    for (x, y), colour in double_icon.items()):
@@ -312,10 +360,84 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     # The bold capital's top may fall a pixel off the regular one's.
                     self.assertLessEqual(abs(lines[0][0] - name[0] - (scaled(20, dpi) - scaled(4, dpi))), 1,
                                          "the first line below the name as the name below the item's top")
+
+                    # One line with capitals and descenders in the editor and,
+                    # by "Zamień", in the field; then the focus in the list, so
+                    # that no caret or focus rectangle is taken for text.
+                    WINE.key("ctrl+a")
+                    WINE.type_text("Fajny Hgjy")
+                    WINE.wait_for_memo("Fajny Hgjy")
+                    centre = lambda control: (children[control][0][0] + children[control][0][2] // 2,
+                                              children[control][0][1] + children[control][0][3] // 2)
+                    WINE.click(*centre(BUTTON1))
+                    wait_until("the field to hold the status", lambda: [text for kind, text, _ in
+                               WINE.controls(MAIN_TITLE) if kind == "Edit"] == ["Fajny Hgjy"] * 2)
+                    WINE.click(*centre(LISTBOX))
+                    self.waitForFocus(LISTBOX)
+
+                    def inks():
+                        image = self.app.grab()
+                        found = {}
+                        for control in (LABEL1, LABEL_REMAINING, MEMO1, EDIT1, BUTTON1, BUTTON2, BUTTON3):
+                            (x, y, w, h), _ = children[control]
+                            # Inside a button's raised edges.
+                            inset = scaled(4, dpi) if control in (BUTTON1, BUTTON2, BUTTON3) else 0
+                            x, y = x - self.frame[0] + inset, y - self.frame[1] + inset
+                            found[control] = ink_box(image, x, y, x + w - 2 * inset, y + h - 2 * inset)
+                        return found
+
+                    def grown(found):
+                        """What is wrong with the texts' sizes against 96 dpi's, scaled: nothing ([]) when each
+                        height is within 15 % of the scale and no text is narrower than 85 % of it."""
+                        scale = dpi / 96
+                        wrong = []
+                        for control, box in found.items():
+                            if box is None:
+                                wrong.append("control %d shows no text" % control)
+                                continue
+                            (w96, h96), (w, h) = texts[control], box
+                            if abs(h / h96 - scale) > 0.15 * scale or w / w96 < 0.85 * scale:
+                                wrong.append("control %d: text %dx%d, %dx%d at 96 dpi" % (control, w, h, w96, h96))
+                        return wrong
+
+                    if dpi != 96 and not texts:
+                        self.fail("no texts measured at 96 dpi to hold these against")
+                    if dpi == 96:
+                        texts = wait_until("every text drawn", lambda: (lambda found: found if all(
+                            found.values()) else None)(inks()))
+                    else:
+                        last = []
+                        try:
+                            wait_until("every text grown with the scale",
+                                       lambda: not last.append(grown(inks())) and not last[-1])
+                        except E2EError:
+                            self.fail("; ".join(last[-1]))
                 finally:
                     if getattr(self, "app", None) is not None:
                         self.app.stop()
                     WINE.set_dpi(96)
+
+    def test_a_window_that_cannot_be_made_is_told_with_the_systems_reason(self):
+        # The program with its window's template renamed: Windows cannot make
+        # the window, and says why (ERROR_RESOURCE_NAME_NOT_FOUND).
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        broken = os.path.join(folder, "lumiko.exe")
+        without_dialog(harness.EXECUTABLE, broken)
+        reason = WINE.probe("system-message", "1814")
+        self.assertTrue(reason and reason[0], "the system has a text for the error")
+        process = subprocess.Popen(["wine", broken], env=WINE.windows_env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(process.kill)
+        box = wait_until("the error box", lambda: (WINE.find_windows(ERROR_TITLE, process.pid) or [None])[0],
+                         WINE_STEP_TIMEOUT)
+        statics = [(text, icon) for kind, text, icon in WINE.controls(ERROR_TITLE) if kind == "Static"]
+        self.assertEqual(sorted(statics), [("", True), (reason[0].rstrip(), False)], "the error icon and the reason")
+        self.assertEqual(WINE.find_windows(MAIN_TITLE, process.pid), [], "no window")
+        WINE.focus(box)
+        wait_until("the box to take the focus", lambda: WINE.focused_control(ERROR_TITLE) not in (None, 0))
+        WINE.key("Return")
+        self.assertEqual(process.wait(timeout=WINE_STEP_TIMEOUT), 1)
 
     def test_refused_enter_and_paste_beep_once_each(self):
         # Wine's relay channel logs each call of MessageBeep that reaches user32.

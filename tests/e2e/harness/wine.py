@@ -79,6 +79,15 @@ class Wine(x11.XServer):
             for name in os.listdir(WINE_FONTS):
                 shutil.copy(os.path.join(WINE_FONTS, name), fonts)
             open(ready, "w").close()
+        # Windows ships "Microsoft Sans Serif", the outline form of "MS Sans
+        # Serif" that the program asks for above 96 dpi; Wine has no such
+        # face, and takes Liberation Sans, of the same design and metrics as
+        # Arial, in its place.
+        fonts_ready = os.path.join(prefix, "lumiko-outline-face")
+        if not os.path.exists(fonts_ready):
+            self.in_prefix("wine", "reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
+                           "/v", "Microsoft Sans Serif", "/t", "REG_SZ", "/d", "Liberation Sans", "/f", timeout=60)
+            open(fonts_ready, "w").close()
         # One server and one desktop process for the whole run, so that each
         # program starts in a second or two; kept 10 s after the last Windows
         # process ends, should this run be cut short before it stops them.
