@@ -120,7 +120,7 @@ TForm1::TForm1(HINSTANCE instance)
     }
     if (startupFailure)
         std::rethrow_exception(startupFailure);
-    throw SystemError("CreateDialogParamW", code ? code : ERROR_CANNOT_MAKE);
+    throw SystemError("CreateDialogParamW", code ? code : ERROR_NOT_ENOUGH_MEMORY);
 }
 
 TForm1::~TForm1()
@@ -508,9 +508,9 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
         const Selected image(source.get(), icon);
         // Drawn to the icon's size at this resolution, from whichever image
         // the window holds for it.
-        TransparentBlt(Canvas, Rect.left + at.icon().x, Rect.top + at.icon().y, at.iconSize().width,
-                       at.iconSize().height, source.get(), 0, 0, size.bmWidth, size.bmHeight,
-                       GetPixel(source.get(), key.x, key.y));
+        GdiTransparentBlt(Canvas, Rect.left + at.icon().x, Rect.top + at.icon().y, at.iconSize().width,
+                          at.iconSize().height, source.get(), 0, 0, size.bmWidth, size.bmHeight,
+                          GetPixel(source.get(), key.x, key.y));
     }
 
     // Text by its top-left corner, the brush's colour behind the glyphs.
