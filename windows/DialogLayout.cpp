@@ -149,20 +149,6 @@ HFONT createFont(const DialogLayout &layout, int height, bool outline, const std
                        outline ? VARIABLE_PITCH | FF_SWISS : DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
-// The height of a line of the template's own font at 96 dpi (13 pixels for
-// 8-point "MS Sans Serif"), or 0 where it cannot be measured.
-int designCellHeight(const DialogLayout &layout)
-{
-    const int height = -MulDiv(layout.fontPoints, PreviewGeometry::DesignDpi, 72);
-    const OwnedFont font(createFont(layout, height, false, layout.fontFace));
-    const MemoryCanvas canvas(nullptr);
-    if (!font || !canvas)
-        return 0;
-    const Selected selected(canvas.get(), font.get());
-    TEXTMETRICW metrics{};
-    return GetTextMetricsW(canvas.get(), &metrics) ? static_cast<int>(metrics.tmHeight) : 0;
-}
-
 } // namespace
 
 HFONT CreateDialogFont(const DialogLayout &layout, UINT dpi)
@@ -171,13 +157,14 @@ HFONT CreateDialogFont(const DialogLayout &layout, UINT dpi)
     const int at = static_cast<int>(dpi);
     if (face == layout.fontFace)
         return createFont(layout, -MulDiv(layout.fontPoints, at, 72), false, face);
-    // The outline face by the height of its line, the template's font's at
-    // 96 dpi scaled: each text takes the share of its control that it took
-    // where the layout was drawn. (By its em, 8 points, the outline face's
-    // letters come out a sixth smaller than the bitmap face's scaled.)
-    const int cell = designCellHeight(layout);
-    return createFont(layout, cell > 0 ? PreviewGeometry::Scaled(cell, at) : -MulDiv(layout.fontPoints, at, 72), true,
-                      face);
+    // The outline face by the height of its line, the bitmap face's at 96 dpi
+    // scaled: each text takes the share of its control that it took where
+    // the layout was drawn. 8-point "MS Sans Serif" has lines of 13 pixels
+    // there (an em of 11 and 2 of leading). By its em, 8 points, the outline
+    // face's letters would come out a sixth smaller than the bitmap face's
+    // scaled. (Measured at run time the bitmap face would mislead: above
+    // 96 dpi Windows gives the bitmap set drawn for the larger resolution.)
+    return createFont(layout, PreviewGeometry::Scaled(MulDiv(layout.fontPoints, 13, 8), at), true, face);
 }
 
 void ApplyPixelLayout(HWND dialog, const DialogLayout &layout, UINT dpi)
