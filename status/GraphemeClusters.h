@@ -9,9 +9,9 @@
 // (generated from the Unicode data files by scripts/make_grapheme_table.py).
 // A flag, an emoji with its skin tone, a family joined by zero-width joiners,
 // a letter with its combining marks, a conjunct of Indic consonants joined by
-// a virama and CR LF are each one cluster. Text is
-// UTF-16; a lone surrogate counts as a code point of its own (of property
-// Other, as the data gives surrogates).
+// a virama (क्ष) and CR LF are each one cluster. Text is UTF-16; a lone
+// surrogate counts as a code point of its own (of property Other, as the data
+// gives surrogates).
 
 // The cluster break property of a code point, and whether it is
 // Extended_Pictographic (which no code point is together with another value).
