@@ -209,8 +209,11 @@ void TForm1::Create(HWND dialog)
     MakeStatusEditor(Memo1);
 
     wchar_t name[64] = {};
-    LoadStringW(instance, IDS_FRIENDNAME, name, 64);
-    SendMessageW(ListboxFriends, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    if (!LoadStringW(instance, IDS_FRIENDNAME, name, 64))
+        throw SystemError("LoadStringW", GetLastError() ? GetLastError() : ERROR_RESOURCE_NAME_NOT_FOUND);
+    const auto added = SendMessageW(ListboxFriends, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    if (added == LB_ERR || added == LB_ERRSPACE)
+        throw SystemError("LB_ADDSTRING", ERROR_NOT_ENOUGH_MEMORY);
     ScaleTo(WindowDpi(dialog));
 
     StatusChanged();
