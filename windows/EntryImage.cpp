@@ -1,22 +1,41 @@
 #include "EntryImage.h"
 
-void EntryImage::Show(HDC canvas, const Source &source, const std::function<void(HDC)> &draw)
+#include <algorithm>
+
+namespace {
+
+void fill(HDC canvas, int left, int top, int right, int bottom, COLORREF colour)
 {
-    const int width = source.area.right - source.area.left;
-    const int height = source.area.bottom - source.area.top;
-    if (width <= 0 || height <= 0)
+    if (bottom <= top)
+        return;
+    const RECT rows{left, top, right, bottom};
+    const COLORREF previous = SetDCBrushColor(canvas, colour);
+    FillRect(canvas, &rows, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    SetDCBrushColor(canvas, previous);
+}
+
+} // namespace
+
+void EntryImage::Show(HDC canvas, const Source &source, const std::function<int()> &bottom,
+                      const std::function<void(HDC)> &draw)
+{
+    const RECT &area = source.area;
+    const int width = area.right - area.left;
+    if (width <= 0 || area.bottom <= area.top)
         return;
     if (!drawn || !(source == drawnFrom)) {
         drawn = false;
+        const SIZE size{width, std::clamp(bottom(), static_cast<int>(area.top) + 1, static_cast<int>(area.bottom)) -
+                                   static_cast<int>(area.top)};
         if (!memory)
             memory.create(canvas);
-        if (memory && (!picture || source.area.right - source.area.left != drawnFrom.area.right - drawnFrom.area.left ||
-                       source.area.bottom - source.area.top != drawnFrom.area.bottom - drawnFrom.area.top)) {
+        if (memory && (!picture || size.cx != pictureSize.cx || size.cy != pictureSize.cy)) {
             // A bitmap of the screen's format, so that the copy is a plain one.
-            OwnedBitmap sized(CreateCompatibleBitmap(canvas, width, height));
+            OwnedBitmap sized(CreateCompatibleBitmap(canvas, size.cx, size.cy));
             if (sized) {
                 memory.select(sized.get());
                 picture = std::move(sized);
+                pictureSize = size;
             } else {
                 Forget();
             }
@@ -28,13 +47,16 @@ void EntryImage::Show(HDC canvas, const Source &source, const std::function<void
         // The same coordinates as the list's: the area's corner at the
         // bitmap's origin.
         POINT previous{};
-        SetViewportOrgEx(memory.get(), -source.area.left, -source.area.top, &previous);
+        SetViewportOrgEx(memory.get(), -area.left, -area.top, &previous);
         draw(memory.get());
         SetViewportOrgEx(memory.get(), previous.x, previous.y, nullptr);
         drawnFrom = source;
         drawn = true;
     }
-    BitBlt(canvas, source.area.left, source.area.top, width, height, memory.get(), 0, 0, SRCCOPY);
+    const int below = area.top + pictureSize.cy;
+    BitBlt(canvas, area.left, area.top, pictureSize.cx, pictureSize.cy, memory.get(), 0, 0, SRCCOPY);
+    fill(canvas, area.left, below, area.right, source.itemBottom, source.background);
+    fill(canvas, area.left, std::max(below, source.itemBottom), area.right, area.bottom, source.window);
 }
 
 void EntryImage::Forget()
@@ -43,4 +65,5 @@ void EntryImage::Forget()
     // The canvas lets go of the picture before it is deleted.
     memory.reset();
     picture.reset();
+    pictureSize = {};
 }

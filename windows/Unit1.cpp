@@ -185,13 +185,6 @@ void TForm1::Create(HWND dialog)
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
 
     layout = LoadDialogLayout(instance, MAKEINTRESOURCEW(IDD_FORM1));
-    // The status icon's images are the form's own; Image1 only shows them.
-    const auto bitmap = [instance](int id) {
-        return OwnedBitmap(static_cast<HBITMAP>(Checked(
-            LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR), "LoadImageW")));
-    };
-    standardIcon = bitmap(IDB_STATUSICON);
-    doubleIcon = bitmap(IDB_STATUSICON2X);
     // The window lays itself out at each change of resolution (WM_DPICHANGED),
     // in pixels; the dialog manager's own rescaling, in dialog units, would
     // undo that.
@@ -243,14 +236,14 @@ void TForm1::SetWindowIcons()
 // The status icon's image for the window's resolution.
 HBITMAP TForm1::StatusIcon() const
 {
-    return PreviewGeometry::DoubleStatusIcon(static_cast<int>(dpi)) ? doubleIcon.get() : standardIcon.get();
+    return statusIcon.get();
 }
 
 // Places, fonts, the entry's item height and the status icon's image for the
 // resolution `newDpi`; the frame is sized to the scaled client area, its
 // top-left corner kept.
-// Every font is made before any is put to use, so that a font GDI cannot
-// make (SystemError) leaves the window as it was, whole.
+// Every font and image is made before any is put to use, so that one GDI
+// cannot make (SystemError) leaves the window as it was, whole.
 void TForm1::ScaleTo(UINT newDpi)
 {
     const int at = static_cast<int>(newDpi);
@@ -267,6 +260,14 @@ void TForm1::ScaleTo(UINT newDpi)
         throw SystemError("GetObjectW", ERROR_INVALID_HANDLE);
     bold.lfWeight = FW_BOLD;
     OwnedFont newListBoldFont(Checked(CreateFontIndirectW(&bold), "CreateFontIndirectW"));
+    // The status icon's image for this resolution, the form's own: Image1
+    // only shows it.
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Handle, GWLP_HINSTANCE));
+    OwnedBitmap newStatusIcon(static_cast<HBITMAP>(
+        Checked(LoadImageW(instance,
+                           MAKEINTRESOURCEW(PreviewGeometry::DoubleStatusIcon(at) ? IDB_STATUSICON2X : IDB_STATUSICON),
+                           IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR),
+                "LoadImageW")));
 
     dpi = newDpi;
     ApplyPixelLayout(Handle, layout, dpi);
@@ -282,12 +283,13 @@ void TForm1::ScaleTo(UINT newDpi)
     FitToText(Label1);
     SendMessageW(ListboxFriends, LB_SETITEMHEIGHT, 0, PreviewGeometry::Scale{at}.itemHeight());
 
-    // Image1 shows the form's image; the one it made from the template is
-    // given back the first time.
+    // Image1 shows the new image; the one it made from the template is
+    // given back the first time, the form's last one as the form lets it go.
     const auto previous = reinterpret_cast<HBITMAP>(
-        SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(StatusIcon())));
-    if (previous && previous != standardIcon.get() && previous != doubleIcon.get())
+        SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(newStatusIcon.get())));
+    if (previous && previous != statusIcon.get())
         DeleteObject(previous);
+    statusIcon = std::move(newStatusIcon);
     SetWindowIcons();
     entryImage.Forget();
     InvalidateRect(Handle, nullptr, TRUE);
@@ -468,12 +470,23 @@ void TForm1::DrawListItem(const DRAWITEMSTRUCT &item)
         // picture, so that lines the status no longer has do not stay behind.
         RECT client{};
         GetClientRect(item.hwndItem, &client);
-        EntryImage::Source source{listItemText(ListboxFriends, static_cast<int>(item.itemID)), TextOf(Memo1),
+        EntryImage::Source source{listItemText(ListboxFriends, static_cast<int>(item.itemID)),
+                                  TextOf(Memo1),
                                   RECT{client.left, item.rcItem.top, client.right,
                                        std::max(client.bottom, item.rcItem.bottom)},
-                                  dpi, selected, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW),
-                                  GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)};
-        entryImage.Show(item.hDC, source, [&](HDC canvas) {
+                                  item.rcItem.bottom,
+                                  dpi,
+                                  selected,
+                                  GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW),
+                                  GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT),
+                                  GetSysColor(COLOR_WINDOW)};
+        // Nothing but the plain colours below a line's pitch past the last
+        // line (the name and the icon end above the first line's pitch).
+        const auto bottom = [&] {
+            const PreviewGeometry::Scale at{static_cast<int>(dpi)};
+            return item.rcItem.top + at.line(static_cast<int>(shownLines(Memo1).size())).y + at.linePitch();
+        };
+        entryImage.Show(item.hDC, source, bottom, [&](HDC canvas) {
             const int saved = SaveDC(canvas);
             SelectObject(canvas, listFont.get());
             SelectObject(canvas, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));

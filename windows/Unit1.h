@@ -50,9 +50,9 @@ private:
     OwnedFont dialogFont;
     OwnedFont listFont;
     OwnedFont listBoldFont;
-    // The status icon's two images; the entry draws the one for the resolution.
-    OwnedBitmap standardIcon;
-    OwnedBitmap doubleIcon;
+    // The status icon's image for the resolution (the double-size one from
+    // 144 dpi up), loaded again at each change of it; the entry draws it.
+    OwnedBitmap statusIcon;
     EntryImage entryImage;
     bool refusalTold = false;
     // What stopped the window's making (WM_INITDIALOG), thrown again once
