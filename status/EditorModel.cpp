@@ -242,9 +242,9 @@ std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
     if (answer.leftOut == LeftOut::Invisible)
         return u"Nie wstawiono niczego: tekst zawiera same niewidoczne znaki sterujące.";
     std::u16string text;
-    // A key typed and refused needs no count; anything longer says how much
-    // of it went in.
-    if (answer.telling == Telling::Cut || !isKeyWay(way) || answer.offered > 1) {
+    // A key refused needs no count; a cut and anything but a key say how
+    // much went in.
+    if (answer.telling == Telling::Cut || !isKeyWay(way)) {
         text = u"Wstawiono " + decimal(answer.wentIn) + u" z " + decimal(answer.offered)
             + (answer.offered == 1 ? u" znaku. " : u" znaków. ");
     }
