@@ -231,6 +231,18 @@ class Sway(harness.Desktop):
                 args += ["-m", modifier]
         self.run(*args)
 
+    def bring_in(self, app, path, text):
+        if path in ("ctrl+v", "shift+Insert"):
+            self.set_clipboard(text)
+            self.key(path)
+        elif path == "menu":
+            # The editor's context menu by Shift+F10; in an empty editor its
+            # first item that can be chosen is the paste.
+            self.set_clipboard(text)
+            self.key("shift+F10", "Down", "Return")
+        else:
+            raise NotImplementedError(path)
+
     def click(self, x, y):
         """Moves the pointer to a point on the screen and clicks the left button there."""
         self.pointer.click(x, y)
