@@ -212,10 +212,9 @@ class XServer(harness.Desktop):
             self.set_clipboard(text)
             self.key(path)
         elif path == "menu":
-            # The editor's context menu by Shift+F10; in an empty editor its
-            # first item that can be chosen is the paste.
+            # The editor's context menu by Shift+F10, and its "&Wklej".
             self.set_clipboard(text)
-            self.key("shift+F10", "Down", "Return")
+            self.key("shift+F10", "w")
         elif path == "middle":
             self.offer_primary(text.encode())
             self.click(*app.point(EDITOR), button=2)
