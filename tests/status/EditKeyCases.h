@@ -2,6 +2,8 @@
 
 // The table of editing-key cases both editors are held to (edit-keys.tsv,
 // whose path LUMIKO_EDIT_KEYS_FILE gives).
+#include "Surrogates.h"
+
 #include <cstddef>
 #include <fstream>
 #include <sstream>
@@ -22,14 +24,7 @@ struct EditKeyCase {
 inline std::u16string ParseEditKeyText(const std::string &column, std::size_t &caret)
 {
     std::u16string text;
-    const auto append = [&](char32_t c) {
-        if (c >= 0x10000) {
-            text += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            text += char16_t(c);
-        }
-    };
+    const auto append = [&](char32_t c) { AppendUtf16(text, c); };
     for (std::size_t i = 0; i < column.size();) {
         const auto byte = static_cast<unsigned char>(column[i]);
         if (column.compare(i, 3, "\\u{") == 0) {

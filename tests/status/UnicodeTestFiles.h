@@ -4,6 +4,8 @@
 // LUMIKO_UNICODE_DIR (Debian's unicode-data package: /usr/share/unicode).
 // A missing file fails the test that reads it (an exception): the proof is
 // not skipped.
+#include "Surrogates.h"
+
 #include <cstddef>
 #include <fstream>
 #include <sstream>
@@ -13,15 +15,6 @@
 
 inline std::string UnicodeFile(const std::string &name) { return std::string(LUMIKO_UNICODE_DIR) + "/" + name; }
 
-inline void AppendUtf16(std::u16string &text, char32_t c)
-{
-    if (c >= 0x10000) {
-        text += char16_t(0xD800 + ((c - 0x10000) >> 10));
-        text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-        text += char16_t(c);
-    }
-}
 
 // A line of GraphemeBreakTest.txt: its text and where clusters start in it,
 // in UTF-16 code units (0 and the end included).
