@@ -1,6 +1,7 @@
 #include "BuiltInImage.h"
 #include "QuitOnSignals.h"
 #include "Unit1.h"
+#include "X11.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -39,7 +40,7 @@ int main(int argc, char *argv[])
             icon.addPixmap(BuiltInImage(QStringLiteral(":/lumiko/icons/lumiko-%1.png").arg(size), "png"));
         QApplication::setWindowIcon(icon);
     });
-    Form1.show();
+    X11ShowWhenFrameKnown(Form1);
     const int exitCode = application.exec();
 
     // Qt 6.4's Wayland plugin can hang for good while it tears down its

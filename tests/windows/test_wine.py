@@ -271,8 +271,8 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     resolution, children = window_layout()
                     self.assertEqual(resolution, dpi)
                     width, height = self.client[2:]
-                    self.assertLessEqual(abs(width - 627 * dpi / 96), 2, "client width %d" % width)
-                    self.assertLessEqual(abs(height - 210 * dpi / 96), 2, "client height %d" % height)
+                    self.assertLessEqual(abs(width - WINDOW_SIZE[0] * dpi / 96), 2, "client width %d" % width)
+                    self.assertLessEqual(abs(height - WINDOW_SIZE[1] * dpi / 96), 2, "client height %d" % height)
                     for control in (LABEL1, BUTTON1, BUTTON2, BUTTON3, LABEL_REMAINING):
                         (_, _, room_x, room_y), (text_x, text_y) = children[control]
                         # A button's caption also leaves room for its edges.

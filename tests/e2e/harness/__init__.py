@@ -19,6 +19,7 @@ platform is held to. Only the Python standard library is used.
 
 import ctypes
 import ctypes.util
+import json
 import os
 import re
 import shutil
@@ -33,14 +34,26 @@ from dataclasses import dataclass
 MAIN_TITLE = "Lumiko xD"
 ABOUT_TITLE = "O programie..."
 
+# The window's layout from tests/window/Unit1.json, the one table its two
+# descriptions (Unit1.ui and Unit1.rc) are held against.
+WINDOW_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "window", "Unit1.json")
+
+
+def _window_layout():
+    with open(WINDOW_TABLE, encoding="utf-8") as table:
+        window = json.load(table)
+    controls = {control["name"]: tuple(control["place"] + control["size"]) for control in window["controls"]}
+    return tuple(window["client"]), controls
+
+
 # Where the controls sit in the window's client area: (x, y, width, height).
-WINDOW_SIZE = (627, 210)
-RESULT_FIELD = (4, 4, 389, 21)
-EDITOR = (4, 28, 389, 149)
-BUTTON_REPLACE = (400, 4, 73, 25)
-BUTTON_COPY = (476, 4, 75, 25)
-BUTTON_ABOUT = (556, 4, 65, 25)
-PREVIEW_LIST = (400, 36, 221, 169)
+WINDOW_SIZE, _CONTROLS = _window_layout()
+RESULT_FIELD = _CONTROLS["Edit1"]
+EDITOR = _CONTROLS["Memo1"]
+BUTTON_REPLACE = _CONTROLS["Button1"]
+BUTTON_COPY = _CONTROLS["Button2"]
+BUTTON_ABOUT = _CONTROLS["Button3"]
+PREVIEW_LIST = _CONTROLS["ListboxFriends"]
 
 SCREEN = (1280, 800)
 
