@@ -132,6 +132,11 @@ def edit_key_cases():
 class WineTest(cases.SharedCases, wine.TestCase):
     PLATFORM = "wine"
 
+    # The shared emoji cases are rows of edit-keys.tsv, every one of which
+    # test_editing_keys_never_split_a_character runs here; an emoji through
+    # "Kopiuj" is the surrogate-halves test's last step.
+    test_shared_emoji_kept_whole_by_the_keys_beside_it = None
+
     def test_window_is_centred_with_its_icon_and_styled_controls_and_exits_with_0(self):
         self.start()
         x, y, width, height, viewable = self.app.geometry()
@@ -193,29 +198,6 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.assertIn(("Autor: Trombek\\r\\n\\r\\nQ: Dlaczego to napisałem?\\r\\nA: A tak z nudów :D", False), statics)
         self.dismiss(ABOUT_TITLE)
         self.waitForFocus(BUTTON3)
-
-    def test_copy_while_another_program_holds_the_clipboard(self):
-        self.start()
-        WINE.type_text("ab\ncd")
-        WINE.set_clipboard("before")
-        holder = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard"], env=WINE.windows_env,
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.addCleanup(holder.kill)
-        ready, _, _ = select.select([holder.stdout], [], [], WINE_STEP_TIMEOUT)
-        self.assertEqual(holder.stdout.readline().strip() if ready else b"", b"held")
-
-        self.app.click(BUTTON_COPY)
-        self.box(ERROR_TITLE)
-        statics = [(text, icon) for kind, text, icon in WINE.controls(ERROR_TITLE) if kind == "Static"]
-        self.assertEqual(sorted(statics), [("", True), ("Cannot open clipboard.", False)], "the error icon and text")
-        self.assertEqual(WINE.clipboard(), b"before", "the clipboard kept what it held")
-
-        holder.stdin.close()
-        holder.wait(timeout=WINE_STEP_TIMEOUT)
-        self.dismiss(ERROR_TITLE)
-        self.assertTrue(self.app.alive())
-        self.app.click(BUTTON_COPY)
-        self.assertClipboard(b"ab\ncd")
 
     def test_preview_draws_the_icon_the_bold_name_and_lines_14_pixels_apart(self):
         self.start()
@@ -385,8 +367,9 @@ class WineTest(cases.SharedCases, wine.TestCase):
                 if fails:
                     self.box(ERROR_TITLE)
                     self.assertEqual(holder.process.poll(), None, "the box shows while the clipboard is held")
-                    statics = [text for kind, text, _ in WINE.controls(ERROR_TITLE) if kind == "Static"]
-                    self.assertIn("Cannot open clipboard.", statics)
+                    statics = [(text, icon) for kind, text, icon in WINE.controls(ERROR_TITLE) if kind == "Static"]
+                    self.assertEqual(sorted(statics), [("", True), ("Cannot open clipboard.", False)],
+                                     "the error icon and text")
                     self.assertEqual(WINE.clipboard(), b"before", "the clipboard kept what it held")
                     self.assertEqual(holder.read_line(), b"released")
                     self.dismiss(ERROR_TITLE)
@@ -491,6 +474,12 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.waitForMemo("a\U0001F600bcd", 6)
         WINE.key("Left", "Left", "Left", "BackSpace")
         self.waitForMemo("abcd", 1)
+        # And "Kopiuj" hands the clipboard the emoji whole, as UTF-8.
+        WINE.in_prefix("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "d83d", "de00")
+        self.waitForMemo("a\U0001F600bcd", 3)
+        WINE.set_clipboard("before")
+        self.app.click(BUTTON_COPY)
+        self.assertClipboard("a\U0001F600bcd".encode())
 
 if __name__ == "__main__":
     sys.exit(harness.run_tests("Wine end-to-end tests"))
