@@ -346,9 +346,19 @@ class App(RunningProgram):
         """Waits for the program's error box; returns the back end's handle of it."""
         raise NotImplementedError
 
+    # The private accessibility bus the program was started on (harness.atspi), if any.
+    accessibility = None
+    _count_reader = None
+
     def remaining(self):
-        """The count of what is left as shown ("Zostało 0 znaków"), or None where the back end cannot read it."""
-        return None
+        """The count of what is left as shown ("Zostało 0 znaków"), read as assistive tools read it; None
+        where the program was not started on an accessibility bus."""
+        if self.accessibility is None:
+            return None
+        if self._count_reader is None:
+            from harness import atspi
+            self._count_reader = atspi.LabelReader(self.accessibility, self.process.pid, "Zosta")
+        return self._count_reader.text()
 
 
 class TestCase(unittest.TestCase):
@@ -363,6 +373,8 @@ class TestCase(unittest.TestCase):
 
         `alongside`: the test's earlier instance keeps running and the
         clipboard is left as it is, held by that instance or by the test.
+        `accessible=True`: on the desktop's accessibility bus, so that
+        App.remaining() can read the count.
         """
         if alongside:
             options["clipboard_free"] = False
