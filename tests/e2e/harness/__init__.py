@@ -14,7 +14,9 @@ Each platform is a back end of its own module, each verb written there once:
 What does not depend on the platform lives here: the window's layout, the
 bounded waits, the exact wait for the clipboard, pictures, the artifacts
 folder, the runner and its skip. `harness.cases` holds the cases every
-platform is held to. Only the Python standard library is used.
+platform is held to; `harness.atspi` reads the program as assistive tools do
+(the count of what is left, on X11 and sway). Only the Python standard library
+is used.
 """
 
 import ctypes

@@ -28,6 +28,7 @@ class AccessibilityBus:
     """
 
     def __init__(self, env, command=list):
+        harness.require_tools(("dbus-daemon", "gdbus"))
         self.command = command
         self.processes = []
         try:
