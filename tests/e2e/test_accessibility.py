@@ -34,9 +34,10 @@ pyatspi = None
 GLib = None
 
 # Where the count is drawn in the window's client area: right-aligned in the
-# free space under the editor, on the row of the author's line.
-COUNT_FREE_SPACE = (212, 393)
-COUNT_ROW = 188
+# free space under the editor (from the hidden image to the editor's right
+# edge), on the row of the author's line.
+COUNT_FREE_SPACE = (harness.CONTROLS["Image1"][0], harness.CONTROLS["Memo1"][0] + harness.CONTROLS["Memo1"][2])
+COUNT_ROW = harness.CONTROLS["Label1"][1]
 
 EDITOR_NAME = "Opis statusu"
 EDITOR_DESCRIPTION = "Do 70 znaków; każde przejście do nowego wiersza liczy się za dwa."

@@ -48,14 +48,15 @@ def _window_layout():
     return tuple(window["client"]), controls
 
 
-# Where the controls sit in the window's client area: (x, y, width, height).
-WINDOW_SIZE, _CONTROLS = _window_layout()
-RESULT_FIELD = _CONTROLS["Edit1"]
-EDITOR = _CONTROLS["Memo1"]
-BUTTON_REPLACE = _CONTROLS["Button1"]
-BUTTON_COPY = _CONTROLS["Button2"]
-BUTTON_ABOUT = _CONTROLS["Button3"]
-PREVIEW_LIST = _CONTROLS["ListboxFriends"]
+# Where the controls sit in the window's client area: (x, y, width, height),
+# each by its name in the table.
+WINDOW_SIZE, CONTROLS = _window_layout()
+RESULT_FIELD = CONTROLS["Edit1"]
+EDITOR = CONTROLS["Memo1"]
+BUTTON_REPLACE = CONTROLS["Button1"]
+BUTTON_COPY = CONTROLS["Button2"]
+BUTTON_ABOUT = CONTROLS["Button3"]
+PREVIEW_LIST = CONTROLS["ListboxFriends"]
 
 SCREEN = (1280, 800)
 
