@@ -37,7 +37,7 @@
 //                                  it posts WM_CLOSE to the window as soon as the
 //                                  field holds text, and before closing the
 //                                  clipboard prints "standing" while the window
-//                                  is still there, else "gone"
+//                                  still answers, else "gone"
 //   lumiko_probe folders           prints where Windows keeps programs and the
 //                                  Start menu's: "name<TAB>path" for
 //                                  program-files, common-programs and programs
@@ -234,8 +234,12 @@ int holdClipboardWhileCopying(const wchar_t *title, int milliseconds, bool close
     if (close)
         PostMessageW(window, WM_CLOSE, 0, 0);
     Sleep(static_cast<DWORD>(milliseconds));
-    if (close)
-        printLine(IsWindow(window) ? L"standing" : L"gone");
+    if (close) {
+        // Asked of the window itself, which answers while its program waits.
+        DWORD_PTR title = 0;
+        const bool standing = SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &title) && title > 0;
+        printLine(standing ? L"standing" : L"gone");
+    }
     CloseClipboard();
     DestroyWindow(owner);
     printLine(L"released");

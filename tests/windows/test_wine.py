@@ -490,7 +490,7 @@ class WineTest(cases.SharedCases, wine.TestCase):
                 self.app.click(BUTTON_COPY)
                 if fails:
                     self.box(ERROR_TITLE)
-                    self.assertTrue(self.app.alive(), "the window stands while its error box shows")
+                    self.assertIsNotNone(WINE.probe("places", MAIN_TITLE), "the window stands while its error box shows")
                     self.assertEqual(WINE.clipboard(), b"before")
                     self.dismiss(ERROR_TITLE)
                 else:
