@@ -3,6 +3,8 @@
 #include <initguid.h>
 #include <oleacc.h>
 
+#include <iterator>
+
 namespace {
 
 // UI Automation's LiveSetting property and its value Polite, as the
@@ -18,6 +20,8 @@ template <typename Function> Function systemFunction(HMODULE module, const char 
 {
     return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name))) : nullptr;
 }
+
+IAccPropServices *startedServices = nullptr;
 
 IAccPropServices *propertyServices()
 {
@@ -35,6 +39,7 @@ IAccPropServices *propertyServices()
             return nullptr;
         return created; // kept for the program's life, as COM is
     }();
+    startedServices = services;
     return services;
 }
 
@@ -49,6 +54,9 @@ bool systemKnowsLiveRegions()
     }();
     return known;
 }
+
+// The window marked a live region, once the service has taken the mark.
+HWND liveRegion = nullptr;
 
 void setText(HWND window, LONG child, MSAAPROPID property, const std::u16string &text)
 {
@@ -83,18 +91,28 @@ void AnnounceLiveRegion(HWND region)
         return;
     // Marked once, at its first change: a screen reader asks for the setting
     // when the event comes.
-    static HWND marked = nullptr;
-    if (marked != region) {
+    if (liveRegion != region) {
         if (IAccPropServices *services = propertyServices()) {
             VARIANT polite{};
             polite.vt = VT_I4;
             polite.lVal = PoliteLiveSetting;
             if (SUCCEEDED(services->SetHwndProp(region, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                                 LiveSettingProperty, polite)))
-                marked = region;
+                liveRegion = region;
         }
     }
     NotifyWinEvent(LiveRegionChanged, region, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void ForgetAccessibleAnnotations(HWND window, LONG child)
+{
+    if (!startedServices)
+        return;
+    MSAAPROPID properties[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION, LiveSettingProperty};
+    startedServices->ClearHwndProps(window, static_cast<DWORD>(OBJID_CLIENT), static_cast<DWORD>(child), properties,
+                                    static_cast<int>(std::size(properties)));
+    if (window == liveRegion)
+        liveRegion = nullptr;
 }
 
 void LabelForAssistiveTools(HWND control, const std::u16string &name)

@@ -25,6 +25,10 @@ void SetAccessibleItemName(HWND list, LONG child, const std::u16string &text);
 // regions, from Windows 8 on; everywhere a change of its name.
 void AnnounceLiveRegion(HWND region);
 
+// Takes away every annotation of `window`'s item `child` (CHILDID_SELF for
+// the window itself) before the window goes, without starting COM for it.
+void ForgetAccessibleAnnotations(HWND window, LONG child);
+
 // Names `control` for assistive tools the Windows way: a hidden static text
 // right before it in the window's order, which MSAA reads as its label. Only
 // for controls that show no name of their own.

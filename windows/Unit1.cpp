@@ -385,6 +385,9 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         KillTimer(Handle, Timer1);
         if (refusalTold)
             SetAccessibleDescription(Memo1, {});
+        // The annotations go with the controls they describe.
+        ForgetAccessibleAnnotations(LabelRemaining, CHILDID_SELF);
+        ForgetAccessibleAnnotations(ListboxFriends, 1);
         Handle = nullptr;
         PostQuitMessage(0);
         return TRUE;
