@@ -370,8 +370,8 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         Close();
         return TRUE;
     case WM_QUERYENDSESSION:
-        // The session may end, and an installer may close the program to
-        // replace it: nothing here is kept anywhere but on the clipboard.
+        // The window holds nothing that a close would lose: the session may
+        // end, and an installer may close the program to replace it.
         SetWindowLongPtrW(Handle, DWLP_MSGRESULT, TRUE);
         return TRUE;
     case WM_ENDSESSION:
