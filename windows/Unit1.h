@@ -58,6 +58,12 @@ private:
     // What stopped the window's making (WM_INITDIALOG), thrown again once
     // the system's call has returned.
     std::exception_ptr startupFailure;
+    // The entry as assistive tools read it: the name, then the lines shown.
+    std::u16string spokenEntry;
+    // A command runs (it may wait for the clipboard); a close request waits
+    // for it.
+    bool commandRunning = false;
+    bool closeRequested = false;
 
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
@@ -70,6 +76,7 @@ private:
     void LimitReached();
     void DrawListItem(const DRAWITEMSTRUCT &item);
     void Click(int id, HWND sender);
+    void Close();
     bool PreTranslate(const MSG &msg);
     void ShowError(const std::u16string &message);
 };
