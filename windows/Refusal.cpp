@@ -32,9 +32,10 @@ IAccPropServices *propertyServices()
 
 } // namespace
 
-void RefuseInput(HWND edit)
+void RefuseInput(HWND edit, const std::u16string &why)
 {
     MessageBeep(MB_OK);
+    SetAccessibleDescription(edit, why);
     SendMessageW(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_MAXTEXT),
                  reinterpret_cast<LPARAM>(edit));
 }

@@ -15,4 +15,5 @@
 // leaves or deletes half a character, and a character typed as two
 // surrogate halves goes in whole. Tab leaves the editor and Escape does
 // nothing in it.
-void MakeStatusEditor(HWND edit);
+// False when the edit could not be subclassed, and so would keep no limit.
+bool MakeStatusEditor(HWND edit);
