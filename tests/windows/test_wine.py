@@ -105,6 +105,9 @@ class ClipboardHolder:
         return self.process.stdout.readline().strip() if ready else b""
 
 
+# Messages another program sends the editor.
+WM_PASTE, WM_CUT, WM_COPY, WM_CLEAR, EM_SETSEL = 0x0302, 0x0300, 0x0301, 0x0303, 0x00B1
+
 # The editing-key cases both editors are held to, written once.
 EDIT_KEYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "status", "edit-keys.tsv")
 XDOTOOL_KEYS = {"Backspace": "BackSpace", "Delete": "Delete", "Left": "Left", "Right": "Right", "Home": "Home",
@@ -116,6 +119,21 @@ def edit_key_text(column):
     text = re.sub(r"\\u\{([0-9A-Fa-f]+)\}", lambda match: chr(int(match.group(1), 16)), column)
     before, _, after = text.partition("|")
     return before + after, len(before.encode("utf-16-le")) // 2
+
+
+CONTROL_CHARACTERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "status",
+                                  "control-characters.tsv")
+
+
+def control_character_cases():
+    """(name, text offered, the status text it makes with LF line breaks, characters left) of
+    every case of control-characters.tsv."""
+    with open(CONTROL_CHARACTERS, encoding="utf-8") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                name, offered, status, remaining = line.split("\t")
+                yield name, edit_key_text(offered)[0], edit_key_text(status)[0], int(remaining)
 
 
 def edit_key_cases():
@@ -491,6 +509,115 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.waitForMemo("a\U0001F600bcd", 6)
         WINE.key("Left", "Left", "Left", "BackSpace")
         self.waitForMemo("abcd", 1)
+
+    def startCountingTellings(self):
+        """Starts the program with Wine's relay channel logging each MessageBeep and NotifyWinEvent that
+        reaches user32; returns a function giving how many beeps and how many changes of an accessible
+        description there have been. (Wine keeps no description a screen reader could read back: that it
+        changed is what shows here; its words are the core's, tested there.)"""
+        WINE.in_prefix("wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
+                       "/d", "user32.MessageBeep;user32.NotifyWinEvent", "/f", timeout=60)
+        app = self.start(env=dict(WINEDEBUG="-all,+relay"))
+
+        def tellings():
+            output = app.output()
+            return (output.count("Call user32.MessageBeep(00000000)"),
+                    output.count("Call user32.NotifyWinEvent(0000800d,"))   # EVENT_OBJECT_DESCRIPTIONCHANGE
+        return tellings
+
+    def emptyMemo(self):
+        WINE.key("ctrl+End", "ctrl+shift+Home", "Delete")
+        self.waitForMemo("", 0)
+
+    def test_text_by_every_way_in_goes_in_whole_or_cut_and_told(self):
+        """Pastes, an input method's commits and other programs' text: never over the limit, never a
+        character split, the count kept, and whatever is cut or refused beeps once and says why."""
+        flag, thumbs = "\U0001F1F5\U0001F1F1", "\U0001F44D\U0001F3FD"
+        rows = [
+            # (name, way, the editor's text first, what comes, the editor's text after, the count after,
+            #  whether it is told, what the editor answers or None)
+            ("ctrl+v_of_95", "ctrl+v", "", "x" * 95, "x" * 70, "Zostało 0 znaków", True, None),
+            ("shift+insert_of_95", "shift+Insert", "", "y" * 95, "y" * 70, "Zostało 0 znaków", True, None),
+            # What the context menu's Paste sends the edit.
+            ("wm_paste_of_95", "wm_paste", "", "z" * 95, "z" * 70, "Zostało 0 znaków", True, None),
+            ("a_flag_pasted_at_69", "ctrl+v", "a" * 69, flag, "a" * 69, "Został 1 znak", True, None),
+            ("a_commit_of_95", "ime", "", "w" * 95, "w" * 70, "Zostało 0 znaków", True, None),
+            ("a_skin_toned_thumbs_up_committed_at_69", "ime", "a" * 69, thumbs, "a" * 69, "Został 1 znak", True,
+             None),
+            ("a_flag_committed_at_69", "ime", "a" * 69, flag, "a" * 69, "Został 1 znak", True, None),
+            ("e_with_ogonek_committed_at_69", "ime", "a" * 69, "e\u0328", "a" * 69, "Został 1 znak", True, None),
+            ("a_flag_typed_as_surrogate_halves_at_69", "chars", "a" * 69, flag, "a" * 69, "Został 1 znak", True,
+             None),
+            ("a_skin_toned_thumbs_up_committed_at_68", "ime", "a" * 68, thumbs, "a" * 68 + thumbs,
+             "Zostało 0 znaków", False, None),
+            ("another_programs_replacesel_of_10_at_70", "replacesel", "a" * 70, "b" * 10, "a" * 70,
+             "Zostało 0 znaków", True, 0),
+            ("another_programs_replacesel_of_95", "replacesel", "", "b" * 95, "b" * 70, "Zostało 0 znaków", True, 0),
+            ("another_programs_settext_of_100", "settext", "a" * 5, "c" * 100, "c" * 70, "Zostało 0 znaków", True, 0),
+            ("another_programs_settext_that_fits", "settext", "a" * 5, "ab\r\ncd", "ab\ncd", "Zostały 64 znaki",
+             False, 1),
+        ]
+        tellings = self.startCountingTellings()
+        for name, way, first, incoming, after, count, told, answer in rows:
+            with self.subTest(name):
+                self.emptyMemo()
+                if first:
+                    WINE.set_clipboard(first)
+                    WINE.key("ctrl+v")
+                    self.waitForMemo(first, len(first))
+                beeps, descriptions = tellings()
+                if way in ("ctrl+v", "shift+Insert"):
+                    WINE.set_clipboard(incoming)
+                    WINE.key(way)
+                elif way == "wm_paste":
+                    WINE.set_clipboard(incoming)
+                    WINE.send_to_memo(WM_PASTE)
+                elif way in ("ime", "chars"):
+                    WINE.commit_to_memo(incoming, way)
+                else:
+                    self.assertEqual(WINE.put_text_into_memo(way, incoming), answer, "what the editor answers")
+                WINE.wait_for_memo(after)
+                self.assertEqual(self.app.remaining(), count)
+                if told:
+                    wait_until("one beep and the description told", lambda: tellings() == (beeps + 1, descriptions + 1))
+                self.assertEqual(tellings(), (beeps + told, descriptions + told), "one beep and one description")
+
+    def test_pasted_control_characters_as_the_shared_table_decides(self):
+        """Each row of control-characters.tsv put on the clipboard by a Windows program and pasted with Ctrl+V."""
+        self.start()
+        for name, offered, status, remaining in control_character_cases():
+            with self.subTest(name):
+                if "\0" in offered:
+                    # The clipboard's text ends at its first NUL, so no paste can offer one.
+                    continue
+                self.emptyMemo()
+                WINE.in_prefix("wine", WINE.probe_exe, "set-clipboard", *wine.utf16_units(offered))
+                WINE.key("ctrl+v")
+                WINE.wait_for_memo(status)
+                self.assertEqual(int(re.search(r"-?\d+", self.app.remaining()).group()), remaining)
+
+    def test_cut_copy_and_clear_of_a_selection_made_inside_a_flag_take_the_flag_whole(self):
+        """A selection another program makes ends inside a flag: what goes and what is copied is the whole flag."""
+        flag = "\U0001F1F5\U0001F1F1"   # code units 1..5 of the text
+        text = "a" + flag + "b"
+        rows = [
+            # (message, the editor's text after, the clipboard after)
+            (WM_COPY, text, flag),
+            (WM_CUT, "ab", flag),
+            (WM_CLEAR, "ab", "before"),
+        ]
+        self.start()
+        for message, after, copied in rows:
+            with self.subTest(message=message):
+                self.emptyMemo()
+                WINE.set_clipboard(text)
+                WINE.key("ctrl+v")
+                self.waitForMemo(text, 6)
+                WINE.set_clipboard("before")
+                WINE.send_to_memo(EM_SETSEL, 2, 3)   # between the halves of the first indicator
+                WINE.send_to_memo(message)
+                WINE.wait_for_memo(after)
+                self.assertClipboard(copied.encode())
 
 if __name__ == "__main__":
     sys.exit(harness.run_tests("Wine end-to-end tests"))

@@ -34,6 +34,12 @@ WINE_STEP_TIMEOUT = 15.0
 ALTGR_KEYS = dict(zip("ąćęłńóśźż", "acelnosxz"))
 
 
+def utf16_units(text):
+    """The UTF-16 code units of `text`, in hexadecimal, as lumiko_probe takes them."""
+    data = text.encode("utf-16-le")
+    return ["%x" % int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+
+
 class Wine(x11.XServer):
     """An X server with a Wine prefix of our own, the fonts and the Polish locale Wine needs, its server kept running.
 
@@ -149,6 +155,30 @@ class Wine(x11.XServer):
     def wait_for_memo(self, expected):
         escaped = expected.replace("\n", "\\r\\n")
         wait_until("the editor to hold %r" % expected, lambda: self.memo_text() == escaped)
+
+    def memo_selection(self):
+        """Where Memo1's selection starts and ends, in UTF-16 code units, or None."""
+        lines = self.probe("selection", MAIN_TITLE, str(MEMO1))
+        return tuple(map(int, lines[0].split())) if lines else None
+
+    def send_to_memo(self, message, wparam=0, lparam=0):
+        """Sends Memo1 a message of numbers only, as another program would; returns what it answers."""
+        _, output, _ = self.in_prefix("wine", self.probe_exe, "send", MAIN_TITLE, str(MEMO1), str(message),
+                                      str(wparam), str(lparam))
+        return int(output.split()[0])
+
+    def put_text_into_memo(self, how, text):
+        """Another program's text sent to Memo1: `how` is "replacesel" (EM_REPLACESEL) or "settext"
+        (WM_SETTEXT); returns what the editor answers."""
+        _, output, _ = self.in_prefix("wine", self.probe_exe, "send-text", MAIN_TITLE, str(MEMO1), how,
+                                      *utf16_units(text))
+        return int(output.split()[0])
+
+    def commit_to_memo(self, text, message="ime"):
+        """Hands `text` to Memo1 as an input method does, its code units queued together:
+        as WM_IME_CHAR ("ime") or as WM_CHAR ("chars", a surrogate pair as two halves)."""
+        self.in_prefix("wine", self.probe_exe, "post-ime-chars" if message == "ime" else "post-chars", MAIN_TITLE,
+                       str(MEMO1), *utf16_units(text))
 
     # --- the verbs Wine needs done its own way -------------------------------
 
