@@ -37,6 +37,24 @@ TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
     return TypedAction::Insert;
 }
 
+std::optional<EditRequest> RequestForTyped(TypedAction action, std::u16string_view text, InputWay way)
+{
+    switch (action) {
+    case TypedAction::Insert:
+        if (text.empty())
+            return std::nullopt;
+        if (text == u"\r" || text == u"\n")
+            return EditRequest{InputWay::Enter, {}};
+        return EditRequest{way, text};
+    case TypedAction::Backspace:
+        return EditRequest{InputWay::Key, {}, EditKey::Backspace};
+    case TypedAction::WordBackspace:
+        return EditRequest{InputWay::Key, {}, EditKey::WordBackspace};
+    default:
+        return std::nullopt;
+    }
+}
+
 std::u16string_view TypedCharacters::take(char16_t unit)
 {
     if (isHighSurrogate(unit)) {

@@ -125,7 +125,7 @@ std::u16string gatherQueued(HWND edit, TypedCharacters &typed, char16_t first)
 {
     std::u16string text(typed.take(first));
     MSG next;
-    while (PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD) && next.hwnd == edit
+    while (first >= 0x20 && PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD) && next.hwnd == edit
            && (next.message == WM_CHAR || next.message == WM_IME_CHAR) && next.wParam >= 0x20
            && ActionForTyped(static_cast<char16_t>(next.wParam)) == TypedAction::Insert
            && PeekMessageW(&next, edit, next.message, next.message, PM_REMOVE | PM_NOYIELD))
@@ -221,19 +221,14 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
     case WM_CHAR:
     case WM_IME_CHAR: {
         const auto unit = static_cast<char16_t>(wParam);
-        switch (ActionForTyped(unit, GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_BACK) < 0)) {
-        case TypedAction::Insert:
-            if (unit == u'\r' || unit == u'\n')
-                put(edit, InputWay::Enter, {});
-            else if (const std::u16string whole = gatherQueued(edit, typed, unit); !whole.empty())
-                put(edit, message == WM_IME_CHAR ? InputWay::InputMethod : InputWay::Typed, whole);
+        const TypedAction action = ActionForTyped(unit, GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_BACK) < 0);
+        const std::u16string text = action == TypedAction::Insert ? gatherQueued(edit, typed, unit) : std::u16string();
+        if (const auto request = RequestForTyped(action, text,
+                                                 message == WM_IME_CHAR ? InputWay::InputMethod : InputWay::Typed)) {
+            apply(edit, answer(edit, *request));
             return 0;
-        case TypedAction::Backspace:
-            press(edit, EditKey::Backspace);
-            return 0;
-        case TypedAction::WordBackspace:
-            press(edit, EditKey::WordBackspace);
-            return 0;
+        }
+        switch (action) {
         case TypedAction::Paste:
             SendMessageW(edit, WM_PASTE, 0, 0);
             return 0;
@@ -242,7 +237,7 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
             return 0;
         case TypedAction::EditorsOwn:
             break;
-        case TypedAction::Ignore:
+        default:
             return 0;
         }
         break;

@@ -3,10 +3,11 @@
 // the caret and every deletion stop between clusters, no key makes a lone
 // surrogate out of a pair, and the cut at the limit keeps to the room and
 // falls between clusters. The same input typed, one code unit a message,
-// into the Windows editor as the core decides for it keeps the status
+// into the Windows editor through the core functions it uses keeps the status
 // within the limit, its line breaks whole CR LF pairs and out every
 // control character.
 #include "EditorInput.h"
+#include "EditorModel.h"
 #include "GraphemeClusters.h"
 #include "StatusLength.h"
 #include "TextEditing.h"
@@ -40,8 +41,9 @@ std::size_t loneSurrogates(std::u16string_view text)
     return lone;
 }
 
-// Each pair of bytes a WM_CHAR, applied as the Windows editor applies the
-// core's answers, the caret always at the end of what was typed.
+// Each pair of bytes a WM_CHAR, taken as the Windows editor takes it (the
+// same core functions from the typed unit to the model's answer), the caret
+// where the answer leaves it.
 void typeIntoWindowsEditor(const std::uint8_t *data, std::size_t size)
 {
     static const char16_t Typed[] = {u'a', u' ', u'.', u'\t', u'\r', u'\n', 0x08, 0x7F, 0x01, 0x03, 0x16, 0x18,
@@ -56,35 +58,17 @@ void typeIntoWindowsEditor(const std::uint8_t *data, std::size_t size)
         if (c < 0x4000)
             c = Typed[c % std::size(Typed)];
         const TypedAction action = ActionForTyped(c, ctrlBackspace);
-        switch (action) {
-        case TypedAction::Insert: {
-            const std::u16string_view whole = typed.take(c);
-            if (whole.empty())
-                break;
-            const std::size_t lineStart = memo.rfind(u'\n', caret == 0 ? 0 : caret - 1);
-            const std::size_t from = lineStart == std::u16string::npos || caret == 0 ? 0 : lineStart + 1;
-            const std::u16string in = EditorInsertion(whole, StatusRoom(memo, caret, caret),
-                                                      std::u16string_view(memo).substr(from, caret - from));
-            memo.insert(caret, in);
-            caret += in.size();
-            break;
-        }
-        case TypedAction::Backspace:
-        case TypedAction::WordBackspace: {
-            const EditResult after = ApplyEditKey(
-                memo, {caret, caret}, action == TypedAction::Backspace ? EditKey::Backspace : EditKey::WordBackspace);
-            memo = after.text;
-            caret = after.selection.caret;
-            break;
-        }
-        default:
-            break;
+        const std::u16string text = action == TypedAction::Insert ? std::u16string(typed.take(c)) : std::u16string();
+        if (const auto request = RequestForTyped(action, text)) {
+            const EditAnswer answer = AnswerInput(memo, {caret, caret}, *request, LineBreakForm::CrLf);
+            memo = AppliedText(memo, answer);
+            caret = answer.selection.caret;
         }
         check(StatusLength(memo) <= StatusMaxLength, "typing keeps to the limit");
         check(!UndoTakenBack(memo), "a text within the limit needs no undo taken back");
         for (std::size_t k = 0; k < memo.size(); ++k) {
             const char16_t m = memo[k];
-            check(m >= 0x20 || m == u'\t' || m == u'\r' || m == u'\n', "no control character goes in");
+            check(m >= 0x20 || m == u'\r' || m == u'\n', "no control character goes in, a tab as a space");
             check(!(m >= 0x7F && m <= 0x9F), "no DEL or C1 control goes in");
             check(m != u'\r' || (k + 1 < memo.size() && memo[k + 1] == u'\n'), "a CR is the start of a line break");
             check(m != u'\n' || (k > 0 && memo[k - 1] == u'\r'), "an LF is the end of a line break");

@@ -118,7 +118,7 @@ def edit_key_text(column):
     """(text, caret in UTF-16 code units) of a column of edit-keys.tsv: | marks the caret, \\u{X} a code point."""
     text = re.sub(r"\\u\{([0-9A-Fa-f]+)\}", lambda match: chr(int(match.group(1), 16)), column)
     before, _, after = text.partition("|")
-    return before + after, len(before.encode("utf-16-le")) // 2
+    return before + after, len(before.encode("utf-16-le", "surrogatepass")) // 2
 
 
 CONTROL_CHARACTERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "status",

@@ -36,7 +36,7 @@ ALTGR_KEYS = dict(zip("ąćęłńóśźż", "acelnosxz"))
 
 def utf16_units(text):
     """The UTF-16 code units of `text`, in hexadecimal, as lumiko_probe takes them."""
-    data = text.encode("utf-16-le")
+    data = text.encode("utf-16-le", "surrogatepass")   # a lone surrogate too, as a test may offer one
     return ["%x" % int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
 
 
