@@ -125,7 +125,10 @@ std::u16string gatherQueued(HWND edit, TypedCharacters &typed, char16_t first)
 {
     std::u16string text(typed.take(first));
     MSG next;
-    while (first >= 0x20 && PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD) && next.hwnd == edit
+    // Posted messages only: the keys and clicks still queued come after
+    // anything already typed, and are left where they are.
+    while (first >= 0x20 && PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE)
+           && next.hwnd == edit
            && (next.message == WM_CHAR || next.message == WM_IME_CHAR) && next.wParam >= 0x20
            && ActionForTyped(static_cast<char16_t>(next.wParam)) == TypedAction::Insert
            && PeekMessageW(&next, edit, next.message, next.message, PM_REMOVE | PM_NOYIELD))
