@@ -272,14 +272,17 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
     // as WM_IME_CHAR one code unit at a time. The composition itself is left
     // to the system's input method window; the edit's own handling would
     // insert it unchecked.
+    // A result that cannot be read from the context is left to come as
+    // WM_IME_CHAR, gathered as typing is.
     case WM_IME_COMPOSITION:
         if (lParam & GCS_RESULTSTR) {
-            if (const std::u16string result = compositionResult(edit); !result.empty())
+            if (const std::u16string result = compositionResult(edit); !result.empty()) {
                 put(edit, InputWay::InputMethod, result);
-            lParam &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE
-                                           | GCS_RESULTREADCLAUSE);
-            if (!lParam)
-                return 0;
+                lParam &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE
+                                               | GCS_RESULTREADCLAUSE);
+                if (!lParam)
+                    return 0;
+            }
         }
         return DefWindowProcW(edit, message, wParam, lParam);
     case WM_IME_STARTCOMPOSITION:
