@@ -277,6 +277,14 @@ class Desktop:
         self._offer_clipboard(data)
         wait_until("the clipboard to hold %r" % data, lambda: self.clipboard() == data)
 
+    def bells(self):
+        """How many times the bell has rung on the desktop so far, or None where the back end cannot hear it."""
+        return None
+
+    def bring_in(self, app, path, text):
+        """Brings text into the program's focused editor by `path` (see harness.cases.PATHS)."""
+        raise NotImplementedError(path)
+
     def drop_clipboard(self):
         """Ends whatever set_clipboard() left holding the clipboard."""
 
