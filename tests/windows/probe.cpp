@@ -11,6 +11,8 @@
 //                                  and LF written as \r and \n, tab-separated
 //   lumiko_probe focus TITLE       prints the control id of the keyboard focus
 //                                  in that window's thread, 0 for none
+//   lumiko_probe popup-menu TITLE  prints 1 while that window's thread shows a
+//                                  popup menu (a context menu), else 0
 //   lumiko_probe selection TITLE ID
 //                                  prints where the selection of that window's
 //                                  control ID starts and ends, as EM_GETSEL tells
@@ -388,6 +390,15 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%d\n", thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : 0);
         return 0;
     }
+    if (command == L"popup-menu" && argc == 3) {
+        const HWND window = FindWindowW(nullptr, argv[2]);
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        if (!window || !GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread))
+            return 1;
+        std::printf("%d\n", (thread.flags & GUI_POPUPMENUMODE) ? 1 : 0);
+        return 0;
+    }
     if (command == L"selection" && argc == 4) {
         const HWND window = FindWindowW(nullptr, argv[2]);
         const HWND control = window ? GetDlgItem(window, std::stoi(argv[3])) : nullptr;
@@ -431,7 +442,7 @@ int wmain(int argc, wchar_t **argv)
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS | modules TITLE | "
-                         "places TITLE | controls TITLE | focus TITLE | selection TITLE ID | post-chars TITLE ID HEX... | "
+                         "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | post-chars TITLE ID HEX... | "
                          "post-ime-chars TITLE ID HEX... | send-text TITLE ID replacesel|settext HEX... | "
                          "set-clipboard HEX... | send TITLE ID MESSAGE WPARAM LPARAM | "
                          "key VK | layout TITLE | version FILE | folders | shortcut PATH\n");

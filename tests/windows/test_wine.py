@@ -106,7 +106,7 @@ class ClipboardHolder:
 
 
 # Messages another program sends the editor.
-WM_PASTE, WM_CUT, WM_COPY, WM_CLEAR, EM_SETSEL = 0x0302, 0x0300, 0x0301, 0x0303, 0x00B1
+WM_CUT, WM_COPY, WM_CLEAR, EM_SETSEL = 0x0300, 0x0301, 0x0303, 0x00B1
 
 # The editing-key cases both editors are held to, written once.
 EDIT_KEYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "status", "edit-keys.tsv")
@@ -529,30 +529,23 @@ class WineTest(cases.SharedCases, wine.TestCase):
         WINE.key("ctrl+End", "ctrl+shift+Home", "Delete")
         self.waitForMemo("", 0)
 
-    def test_text_by_every_way_in_goes_in_whole_or_cut_and_told(self):
-        """Pastes, an input method's commits and other programs' text: never over the limit, never a
-        character split, the count kept, and whatever is cut or refused beeps once and says why."""
+    def test_commits_and_other_programs_text_go_in_whole_or_cut_and_told(self):
+        """An input method's commits and other programs' text: never over the limit, never a character
+        split, the count kept, and whatever is cut or refused beeps once and says why."""
         flag, thumbs = "\U0001F1F5\U0001F1F1", "\U0001F44D\U0001F3FD"
         rows = [
             # (name, way, the editor's text first, what comes, the editor's text after, the count after,
             #  whether it is told, what the editor answers or None)
-            ("ctrl+v_of_95", "ctrl+v", "", "x" * 95, "x" * 70, "Zostało 0 znaków", True, None),
-            ("shift+insert_of_95", "shift+Insert", "", "y" * 95, "y" * 70, "Zostało 0 znaków", True, None),
-            # What the context menu's Paste sends the edit.
-            ("wm_paste_of_95", "wm_paste", "", "z" * 95, "z" * 70, "Zostało 0 znaków", True, None),
-            ("a_flag_pasted_at_69", "ctrl+v", "a" * 69, flag, "a" * 69, "Został 1 znak", True, None),
-            ("a_commit_of_95", "ime", "", "w" * 95, "w" * 70, "Zostało 0 znaków", True, None),
+            # (The cuts of cases.CUTS_TOLD are not repeated here.)
             ("a_skin_toned_thumbs_up_committed_at_69", "ime", "a" * 69, thumbs, "a" * 69, "Został 1 znak", True,
              None),
-            ("a_flag_committed_at_69", "ime", "a" * 69, flag, "a" * 69, "Został 1 znak", True, None),
             ("e_with_ogonek_committed_at_69", "ime", "a" * 69, "e\u0328", "a" * 69, "Został 1 znak", True, None),
             ("a_flag_typed_as_surrogate_halves_at_69", "chars", "a" * 69, flag, "a" * 69, "Został 1 znak", True,
              None),
             ("a_skin_toned_thumbs_up_committed_at_68", "ime", "a" * 68, thumbs, "a" * 68 + thumbs,
              "Zostało 0 znaków", False, None),
-            ("another_programs_replacesel_of_10_at_70", "replacesel", "a" * 70, "b" * 10, "a" * 70,
-             "Zostało 0 znaków", True, 0),
-            ("another_programs_replacesel_of_95", "replacesel", "", "b" * 95, "b" * 70, "Zostało 0 znaków", True, 0),
+            # An edit answers FALSE to a WM_SETTEXT whose text does not all fit, and the count follows
+            # the new text although a multi-line edit tells nothing of it.
             ("another_programs_settext_of_100", "settext", "a" * 5, "c" * 100, "c" * 70, "Zostało 0 znaków", True, 0),
             ("another_programs_settext_that_fits", "settext", "a" * 5, "ab\r\ncd", "ab\ncd", "Zostały 64 znaki",
              False, 1),
@@ -566,13 +559,7 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     WINE.key("ctrl+v")
                     self.waitForMemo(first, len(first))
                 beeps, descriptions = tellings()
-                if way in ("ctrl+v", "shift+Insert"):
-                    WINE.set_clipboard(incoming)
-                    WINE.key(way)
-                elif way == "wm_paste":
-                    WINE.set_clipboard(incoming)
-                    WINE.send_to_memo(WM_PASTE)
-                elif way in ("ime", "chars"):
+                if way in ("ime", "chars"):
                     WINE.commit_to_memo(incoming, way)
                 else:
                     self.assertEqual(WINE.put_text_into_memo(way, incoming), answer, "what the editor answers")

@@ -67,17 +67,24 @@ CUTS_TOLD = [
     # A flag at 69 goes in whole or not at all, and the count stays at one.
     ("flag_pasted_at_69", "ctrl+v", "a" * 69, FLAG, "a" * 69, "Został 1 znak"),
     ("flag_committed_at_69", "commit", "a" * 69, FLAG, "a" * 69, "Został 1 znak"),
+    # Another program's text, sent to the Windows editor.
+    ("em_replacesel_95", "EM_REPLACESEL", "", NINETY_FIVE, NINETY_FIVE[:70], "Zostało 0 znaków"),
+    ("em_replacesel_10_at_70", "EM_REPLACESEL", DIGITS, NINETY_FIVE[:10], DIGITS, "Zostało 0 znaków"),
+    ("wm_settext_95", "WM_SETTEXT", "abc", NINETY_FIVE, NINETY_FIVE[:70], "Zostało 0 znaków"),
 ]
 
 NO_INPUT_METHOD = "no input method commits end to end here (xdotool and wtype send keys); " \
-                  "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent"
+                  "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent (on Wine the probe posts WM_IME_CHAR)"
 
 # Cases a back end cannot drive, with the reason: {case name: (back ends, why)}.
 ONLY = {
     "middle_click_95": (("x11",), "the middle click pastes X's PRIMARY selection, which only the X back end offers"),
     "drop_95": (("x11",), "the drop comes from a source speaking X's drag and drop"),
-    "commit_95": ((), NO_INPUT_METHOD),
-    "flag_committed_at_69": ((), NO_INPUT_METHOD),
+    "commit_95": (("wine",), NO_INPUT_METHOD),
+    "flag_committed_at_69": (("wine",), NO_INPUT_METHOD),
+    "em_replacesel_95": (("wine",), "EM_REPLACESEL is a Windows edit control's message"),
+    "em_replacesel_10_at_70": (("wine",), "EM_REPLACESEL is a Windows edit control's message"),
+    "wm_settext_95": (("wine",), "WM_SETTEXT is a Windows message"),
     # Wine takes a Polish letter reliably only when each is awaited in the
     # editor (harness.wine.Wine.type_text), which past the limit never holds it.
     "polish_letters": (("x11", "sway"), "Polish letters past the limit are typed only where no letter is awaited"),

@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 
 import harness
-from harness import MAIN_TITLE, E2EError, wait_until
+from harness import EDITOR, MAIN_TITLE, E2EError, wait_until
 from harness import x11
 
 # Control ids of windows/resource.h.
@@ -46,6 +46,9 @@ class Wine(x11.XServer):
     `work_dir` keeps the prefix and the locale from one run to the next
     (CTest points $LUMIKO_WINE_DIR into the build folder).
     """
+
+    # Whether keys were sent that the editor may not have handled yet.
+    _keys_sent = False
 
     def __init__(self, work_dir):
         super().__init__()
@@ -174,6 +177,41 @@ class Wine(x11.XServer):
                                       *utf16_units(text))
         return int(output.split()[0])
 
+    def bring_in(self, app, path, text):
+        """As on X11 (Wine's X clipboard), with what only Windows
+        has: an input method's commit as WM_IME_CHAR units queued together (no input method runs under
+        Wine: the probe posts what one hands over), and another program's EM_REPLACESEL and WM_SETTEXT."""
+        if path in ("commit", "EM_REPLACESEL", "WM_SETTEXT"):
+            self._settle_keys()
+        if path == "menu":
+            # Wine opens no context menu for Shift+F10: the right button, then "&Wklej".
+            self.set_clipboard(text)
+            self.click(*app.point(EDITOR), button=3)
+            wait_until("the context menu", lambda: self.probe("popup-menu", MAIN_TITLE) == ["1"])
+            self.key("w")
+        elif path == "commit":
+            self.commit_to_memo(text)
+        elif path in ("EM_REPLACESEL", "WM_SETTEXT"):
+            self.put_text_into_memo("replacesel" if path == "EM_REPLACESEL" else "settext", text)
+        else:
+            super().bring_in(app, path, text)
+
+    def _settle_keys(self):
+        """Waits until the keys sent so far have been handled by the editor: what the probe sends does
+        not queue behind them. A Shift+Left sent after them selects a character once they have, and
+        Right then puts the caret back where they left it."""
+        if not self._keys_sent:
+            return
+        self._keys_sent = False
+        super().key("shift+Left")
+        wait_until("the keys sent so far handled", lambda: len(set(self.memo_selection() or (0, 0))) == 2)
+        super().key("Right")
+        wait_until("the caret put back", lambda: len(set(self.memo_selection() or (0, 1))) == 1)
+
+    def key(self, *names):
+        self._keys_sent = True
+        super().key(*names)
+
     def commit_to_memo(self, text, message="ime"):
         """Hands `text` to Memo1 as an input method does, its code units queued together:
         as WM_IME_CHAR ("ime") or as WM_CHAR ("chars", a surrogate pair as two halves)."""
@@ -196,6 +234,7 @@ class Wine(x11.XServer):
         then the letter, and at the end the whole text. Text without Polish
         letters is typed at once, as on X11, and may run past the limit.
         """
+        self._keys_sent = self._keys_sent or bool(text)
         typed = 0
         for end, character in enumerate(text, 1):
             base = ALTGR_KEYS.get(character.lower())
