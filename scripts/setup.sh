@@ -20,8 +20,8 @@ run_packages=(
 test_packages=(
     # unit and widget tests
     googletest libgtest-dev
-    # the Unicode Consortium's data and test files: grapheme clusters proven
-    # against them, and their table regenerated from them
+    # Unicode's emoji-test.txt: every emoji sequence one grapheme cluster (the
+    # clusters' own data is committed, in status/unicode)
     unicode-data
     # end to end on a real X server
     xvfb xdotool xclip x11-utils xauth imagemagick python3

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <windows.h>
+#include "Accessibility.h" // SetAccessibleDescription, which tells why
 
-#include <string>
+#include <windows.h>
 
 // Text the status editor took only in part, or not at all, as it would not
 // fit (a key, a paste, an input method's commit, another program's text):
@@ -11,8 +11,3 @@
 // and EN_MAXTEXT to the editor's parent, which takes that description away
 // at the next change.
 void RefuseInput(HWND edit, const std::u16string &why);
-
-// Sets what assistive tools read as `window`'s description (its accessible
-// description, a dynamic annotation) and tells them it changed; an empty
-// text takes the annotation away. COM is started at the first call only.
-void SetAccessibleDescription(HWND window, const std::u16string &text);

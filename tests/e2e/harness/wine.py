@@ -223,6 +223,7 @@ class Wine(x11.XServer):
     def start(self, label, program=None, env=None):
         """Starts lumiko.exe (the one under test, or `program`, a Windows path), with `env` added to Wine's
         environment; returns once its window is on the screen with the focus in Memo1."""
+        self._keys_sent = False
         return App(self, program or harness.EXECUTABLE, label, env)
 
     def type_text(self, text):
