@@ -184,11 +184,12 @@ class Wine(x11.XServer):
         if path in ("commit", "EM_REPLACESEL", "WM_SETTEXT"):
             self._settle_keys()
         if path == "menu":
-            # Wine opens no context menu for Shift+F10: the right button, then "&Wklej".
+            # Wine opens no context menu for Shift+F10: the right button, then
+            # the edit's "Wkl&ej" (Wine's Polish menu marks its e).
             self.set_clipboard(text)
             self.click(*app.point(EDITOR), button=3)
             wait_until("the context menu", lambda: self.probe("popup-menu", MAIN_TITLE) == ["1"])
-            self.key("w")
+            self.key("e")
         elif path == "commit":
             self.commit_to_memo(text)
         elif path in ("EM_REPLACESEL", "WM_SETTEXT"):
