@@ -1,13 +1,7 @@
 #include "EditorInput.h"
 
 #include "StatusLength.h"
-
-namespace {
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-} // namespace
+#include "Surrogates.h"
 
 TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
 {
@@ -57,11 +51,11 @@ std::optional<EditRequest> RequestForTyped(TypedAction action, std::u16string_vi
 
 std::u16string_view TypedCharacters::take(char16_t unit)
 {
-    if (isHighSurrogate(unit)) {
+    if (IsHighSurrogate(unit)) {
         pendingHigh = unit;
         return {};
     }
-    if (isLowSurrogate(unit)) {
+    if (IsLowSurrogate(unit)) {
         const char16_t high = pendingHigh;
         pendingHigh = 0;
         if (!high)

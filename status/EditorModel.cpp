@@ -158,6 +158,13 @@ int OfferedLength(std::u16string_view incoming)
 {
     int length = 0;
     for (std::size_t i = 0; i < incoming.size();) {
+        // Most of a long paste is plain letters: counted without a second look.
+        const char16_t unit = incoming[i];
+        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x2028)) {
+            ++length;
+            ++i;
+            continue;
+        }
         const IncomingCharacter c = ReadIncoming(incoming, i);
         if (c.kind == IncomingKind::LineBreak)
             length += 2;

@@ -19,8 +19,8 @@
 //   show a tab differently, a space looks the same in all three;
 // - every other C0 and C1 control character and DEL is dropped and not
 //   counted: nothing invisible enters the status;
-// - U+FDD0 and U+FDD1 (which Qt's editor reserves), U+FEFF (a byte order
-//   mark) and lone surrogates are left out;
+// - U+FDD0 and U+FDD1 (which Qt's editor reserves) and lone surrogates are
+//   left out;
 // - what does not fit is cut between user-perceived characters only
 //   (FitStatusInsert), and a cut is told as a refusal is.
 // Offsets are UTF-16 code units of the editor's text.

@@ -24,7 +24,7 @@ IncomingCharacter ReadIncoming(std::u16string_view text, std::size_t at)
         return {IncomingKind::Space, 1};
     if (IsSurrogatePairAt(text, at))
         return {IncomingKind::Kept, 2};
-    if (isControl(c) || IsSurrogate(c) || c == 0xFDD0 || c == 0xFDD1 || c == 0xFEFF)
+    if (isControl(c) || IsSurrogate(c) || c == 0xFDD0 || c == 0xFDD1)
         return {IncomingKind::Dropped, 1};
     return {IncomingKind::Kept, 1};
 }

@@ -10,8 +10,7 @@
 // - a tab: one space (a tab is shown differently by the preview, the
 //   messenger and a Windows edit; a space the same by all);
 // - every other C0 and C1 control character and DEL: dropped, not counted;
-// - U+FDD0 and U+FDD1 (which Qt's editor reserves for itself), a byte order
-//   mark (U+FEFF, which Qt's editor drops and no reader sees) and lone
+// - U+FDD0 and U+FDD1 (which Qt's editor reserves for itself) and lone
 //   surrogates: dropped;
 // - everything else: kept as it is.
 enum class IncomingKind { Kept, LineBreak, Space, Dropped };

@@ -161,6 +161,11 @@ def edit_key_cases():
 class WineTest(cases.SharedCases, wine.TestCase):
     PLATFORM = "wine"
 
+    # The shared emoji cases are rows of edit-keys.tsv, every one of which
+    # test_editing_keys_never_split_a_character runs here; an emoji through
+    # "Kopiuj" is the surrogate-halves test's last step.
+    test_shared_emoji_kept_whole_by_the_keys_beside_it = None
+
     def test_window_is_centred_with_its_icon_and_styled_controls_and_exits_with_0(self):
         self.start()
         x, y, width, height, viewable = self.app.geometry()
@@ -223,29 +228,6 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.dismiss(ABOUT_TITLE)
         self.waitForFocus(BUTTON3)
 
-    def test_copy_while_another_program_holds_the_clipboard(self):
-        self.start()
-        WINE.type_text("ab\ncd")
-        WINE.set_clipboard("before")
-        holder = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard"], env=WINE.windows_env,
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.addCleanup(holder.kill)
-        ready, _, _ = select.select([holder.stdout], [], [], WINE_STEP_TIMEOUT)
-        self.assertEqual(holder.stdout.readline().strip() if ready else b"", b"held")
-
-        self.app.click(BUTTON_COPY)
-        self.box(ERROR_TITLE)
-        statics = [(text, icon) for kind, text, icon in WINE.controls(ERROR_TITLE) if kind == "Static"]
-        self.assertEqual(sorted(statics), [("", True), ("Cannot open clipboard.", False)], "the error icon and text")
-        self.assertEqual(WINE.clipboard(), b"before", "the clipboard kept what it held")
-
-        holder.stdin.close()
-        holder.wait(timeout=WINE_STEP_TIMEOUT)
-        self.dismiss(ERROR_TITLE)
-        self.assertTrue(self.app.alive())
-        self.app.click(BUTTON_COPY)
-        self.assertClipboard(b"ab\ncd")
-
     def test_preview_draws_the_icon_the_bold_name_and_lines_14_pixels_apart(self):
         self.start()
         WINE.type_text("HHH\nHHH\nHHH\nPodgląd xD")
@@ -300,8 +282,8 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     resolution, children = window_layout()
                     self.assertEqual(resolution, dpi)
                     width, height = self.client[2:]
-                    self.assertLessEqual(abs(width - 627 * dpi / 96), 2, "client width %d" % width)
-                    self.assertLessEqual(abs(height - 210 * dpi / 96), 2, "client height %d" % height)
+                    self.assertLessEqual(abs(width - WINDOW_SIZE[0] * dpi / 96), 2, "client width %d" % width)
+                    self.assertLessEqual(abs(height - WINDOW_SIZE[1] * dpi / 96), 2, "client height %d" % height)
                     for control in (LABEL1, BUTTON1, BUTTON2, BUTTON3, LABEL_REMAINING):
                         (_, _, room_x, room_y), (text_x, text_y) = children[control]
                         # A button's caption also leaves room for its edges.
@@ -407,8 +389,9 @@ class WineTest(cases.SharedCases, wine.TestCase):
                 if fails:
                     self.box(ERROR_TITLE)
                     self.assertEqual(holder.process.poll(), None, "the box shows while the clipboard is held")
-                    statics = [text for kind, text, _ in WINE.controls(ERROR_TITLE) if kind == "Static"]
-                    self.assertIn("Cannot open clipboard.", statics)
+                    statics = [(text, icon) for kind, text, icon in WINE.controls(ERROR_TITLE) if kind == "Static"]
+                    self.assertEqual(sorted(statics), [("", True), ("Cannot open clipboard.", False)],
+                                     "the error icon and text")
                     self.assertEqual(WINE.clipboard(), b"before", "the clipboard kept what it held")
                     self.assertEqual(holder.read_line(), b"released")
                     self.dismiss(ERROR_TITLE)
@@ -610,6 +593,12 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.waitForMemo("a\U0001F600bcd", 6)
         WINE.key("Left", "Left", "Left", "BackSpace")
         self.waitForMemo("abcd", 1)
+        # And "Kopiuj" hands the clipboard the emoji whole, as UTF-8.
+        WINE.in_prefix("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "d83d", "de00")
+        self.waitForMemo("a\U0001F600bcd", 3)
+        WINE.set_clipboard("before")
+        self.app.click(BUTTON_COPY)
+        self.assertClipboard("a\U0001F600bcd".encode())
 
     def startCountingTellings(self):
         """Starts the program with Wine's relay channel logging each MessageBeep and NotifyWinEvent that
