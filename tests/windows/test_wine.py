@@ -98,6 +98,18 @@ def relay(*functions):
                    "/d", ";".join(functions), "/f", timeout=60)
 
 
+def wine_debug_string(text):
+    """`text` as Wine's debug channels write a string: every UTF-16 unit outside printable ASCII as
+    \\ and four hexadecimal digits, a quote and a backslash after a backslash."""
+    units = text.encode("utf-16-le", "surrogatepass")
+    written = ""
+    for i in range(0, len(units), 2):
+        unit = int.from_bytes(units[i:i + 2], "little")
+        written += ("\\" + chr(unit)) if chr(unit) in '"\\' else chr(unit) if 0x20 <= unit < 0x7F \
+            else "\\%04x" % unit
+    return written
+
+
 class ClipboardHolder:
     """lumiko_probe holding the clipboard until `milliseconds` after the window's result field takes text;
     with `close`, posting WM_CLOSE to the window as soon as the field has taken it."""
@@ -601,18 +613,17 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.assertClipboard("a\U0001F600bcd".encode())
 
     def startCountingTellings(self):
-        """Starts the program with Wine's relay channel logging each MessageBeep and NotifyWinEvent that
-        reaches user32; returns a function giving how many beeps and how many changes of an accessible
-        description there have been. (Wine keeps no description a screen reader could read back: that it
-        changed is what shows here; its words are the core's, tested there.)"""
-        WINE.in_prefix("wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
-                       "/d", "user32.MessageBeep;user32.NotifyWinEvent", "/f", timeout=60)
-        app = self.start(env=dict(WINEDEBUG="-all,+relay"))
+        """Starts the program with Wine's relay channel logging each MessageBeep, and Wine's accessibility
+        service each annotation it is given (it keeps none a screen reader could read back); returns a
+        function giving how many beeps there have been and the editor's descriptions so far, in order."""
+        relay("user32.MessageBeep")
+        app = self.start(env=dict(WINEDEBUG="-all,+relay,fixme+oleacc"))
+        described = re.compile(r'AccPropServices_SetHwndPropStr \(\w+ 4294967292 0 '
+                               r'\{4d48dfe4-bd3f-491f-a648-492d6f20c588\} L"(.*)"\)')   # PROPID_ACC_DESCRIPTION
 
         def tellings():
             output = app.output()
-            return (output.count("Call user32.MessageBeep(00000000)"),
-                    output.count("Call user32.NotifyWinEvent(0000800d,"))   # EVENT_OBJECT_DESCRIPTIONCHANGE
+            return output.count("Call user32.MessageBeep(00000000)"), described.findall(output)
         return tellings
 
     def emptyMemo(self):
@@ -623,25 +634,32 @@ class WineTest(cases.SharedCases, wine.TestCase):
         """An input method's commits and other programs' text: never over the limit, never a character
         split, the count kept, and whatever is cut or refused beeps once and says why."""
         flag, thumbs = "\U0001F1F5\U0001F1F1", "\U0001F44D\U0001F3FD"
+
+        def refused(cluster, typed=False):
+            """What the editor says of a cluster of two refused at 69; a key says nothing of how much went in."""
+            return ("" if typed else "Wstawiono 0 z 2 znaków. ") + "Osiągnięto limit 70 znaków. Został 1 znak, " \
+                "a \u201e%s\u201d liczy się za 2 znaki." % cluster
         rows = [
             # (name, way, the editor's text first, what comes, the editor's text after, the count after,
-            #  whether it is told, what the editor answers or None)
+            #  the editor's description when it is told, what the editor answers or None)
             # (The cuts of cases.CUTS_TOLD are not repeated here.)
-            ("a_skin_toned_thumbs_up_committed_at_69", "ime", "a" * 69, thumbs, "a" * 69, "Został 1 znak", True,
-             None),
-            ("e_with_ogonek_committed_at_69", "ime", "a" * 69, "e\u0328", "a" * 69, "Został 1 znak", True, None),
-            ("a_flag_typed_as_surrogate_halves_at_69", "chars", "a" * 69, flag, "a" * 69, "Został 1 znak", True,
-             None),
+            ("a_skin_toned_thumbs_up_committed_at_69", "ime", "a" * 69, thumbs, "a" * 69, "Został 1 znak",
+             refused(thumbs), None),
+            ("e_with_ogonek_committed_at_69", "ime", "a" * 69, "e\u0328", "a" * 69, "Został 1 znak",
+             refused("e\u0328"), None),
+            ("a_flag_typed_as_surrogate_halves_at_69", "chars", "a" * 69, flag, "a" * 69, "Został 1 znak",
+             refused(flag, typed=True), None),
             ("a_skin_toned_thumbs_up_committed_at_68", "ime", "a" * 68, thumbs, "a" * 68 + thumbs,
-             "Zostało 0 znaków", False, None),
+             "Zostało 0 znaków", None, None),
             # An edit answers FALSE to a WM_SETTEXT whose text does not all fit, and the count follows
             # the new text although a multi-line edit tells nothing of it.
-            ("another_programs_settext_of_100", "settext", "a" * 5, "c" * 100, "c" * 70, "Zostało 0 znaków", True, 0),
+            ("another_programs_settext_of_100", "settext", "a" * 5, "c" * 100, "c" * 70, "Zostało 0 znaków",
+             "Wstawiono 70 z 100 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.", 0),
             ("another_programs_settext_that_fits", "settext", "a" * 5, "ab\r\ncd", "ab\ncd", "Zostały 64 znaki",
-             False, 1),
+             None, 1),
         ]
         tellings = self.startCountingTellings()
-        for name, way, first, incoming, after, count, told, answer in rows:
+        for name, way, first, incoming, after, count, description, answer in rows:
             with self.subTest(name):
                 self.emptyMemo()
                 if first:
@@ -655,9 +673,11 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     self.assertEqual(WINE.put_text_into_memo(way, incoming), answer, "what the editor answers")
                 WINE.wait_for_memo(after)
                 self.assertEqual(self.app.remaining(), count)
+                told = [wine_debug_string(description)] if description else []
                 if told:
-                    wait_until("one beep and the description told", lambda: tellings() == (beeps + 1, descriptions + 1))
-                self.assertEqual(tellings(), (beeps + told, descriptions + told), "one beep and one description")
+                    wait_until("one beep and the description told",
+                               lambda: tellings() == (beeps + 1, descriptions + told))
+                self.assertEqual(tellings(), (beeps + len(told), descriptions + told), "one beep and what was cut")
 
     def test_pasted_control_characters_as_the_shared_table_decides(self):
         """Each row of control-characters.tsv put on the clipboard by a Windows program and pasted with Ctrl+V."""
