@@ -281,10 +281,19 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
     // Ctrl+V, Shift+Insert, the menu's paste, the middle button and a drop
     // all come here.
-    if (const std::optional<QString> text = OfferedText(source)) {
-        lastInsert = put({dropping ? InputWay::Drop : InputWay::Paste, Utf16View(*text)}).telling;
-        ensureCursorVisible();
+    const std::optional<QString> text = OfferedText(source);
+    if (!text)
+        return;
+    if (dropping) {
+        // Told once the drop is over: Qt's drop is one edit, whose change
+        // is announced (and the count's listeners heard) only as it ends.
+        dropAnswerTold = ask({InputWay::Drop, Utf16View(*text)});
+        apply(dropAnswerTold);
+        lastInsert = dropAnswerTold.telling;
+    } else {
+        lastInsert = put({InputWay::Paste, Utf16View(*text)}).telling;
     }
+    ensureCursorVisible();
 }
 
 EditAnswer StatusMemo::dropAnswer(const QDropEvent &event) const
@@ -359,9 +368,11 @@ void StatusMemo::dropEvent(QDropEvent *event)
         return;
     }
     lastInsert = Telling::Nothing;
+    dropAnswerTold = {};
     dropping = true;
     QPlainTextEdit::dropEvent(event);
     dropping = false;
     answer(*event, lastInsert);
+    tell(dropAnswerTold);
     dragText.clear();
 }

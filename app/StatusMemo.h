@@ -79,5 +79,6 @@ private:
     bool dropping = false;             // what is inserted now is a drop
     QString dragText;                  // the text of the drag over the editor
     Telling lastInsert = Telling::Nothing; // what the last paste or drop was told
+    EditAnswer dropAnswerTold;         // the answer to the drop under way, told when it ends
     bool dragRefusalTold = false;      // the user has heard the drag over the editor is refused
 };

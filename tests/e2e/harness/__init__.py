@@ -360,6 +360,18 @@ class App(RunningProgram):
     # The private accessibility bus the program was started on (harness.atspi), if any.
     accessibility = None
     _count_reader = None
+    _editor_reader = None
+
+    def editor_description(self):
+        """The status editor's description as assistive tools read it (what a cut or a refusal says); None
+        where the program was not started on an accessibility bus."""
+        if self.accessibility is None:
+            return None
+        if self._editor_reader is None:
+            from harness import atspi
+            self._editor_reader = atspi.LabelReader(self.accessibility, self.process.pid, "Opis statusu",
+                                                    "Description")
+        return self._editor_reader.text()
 
     def remaining(self):
         """The count of what is left as shown ("Zostało 0 znaków"), read as assistive tools read it; None

@@ -53,9 +53,9 @@ EMOJI_KEYS = [
 FLAG = "\U0001F1F5\U0001F1F1"
 NINETY_FIVE = "".join("%02d-" % n for n in range(32))[:95]   # no two pieces alike: a cut shows where it fell
 
-# Whatever does not go in whole is told: one bell, and the editor's
-# description says how much went in (the Qt widget test reads the words for
-# every path; tests/e2e/test_accessibility.py hears them through AT-SPI).
+# Whatever does not go in whole is told: one bell where the back end hears
+# it (XKB on X11), and the editor's description, read as assistive tools read
+# it, says how much went in (TOLD).
 # (name, path, typed first, brought in, copied, the count of what is left)
 CUTS_TOLD = [
     ("ctrl_v_95", "ctrl+v", "", NINETY_FIVE, NINETY_FIVE[:70], "Zostało 0 znaków"),
@@ -72,6 +72,13 @@ CUTS_TOLD = [
     ("em_replacesel_10_at_70", "EM_REPLACESEL", DIGITS, NINETY_FIVE[:10], DIGITS, "Zostało 0 znaków"),
     ("wm_settext_95", "WM_SETTEXT", "abc", NINETY_FIVE, NINETY_FIVE[:70], "Zostało 0 znaków"),
 ]
+
+# What the editor's description says once the text above is brought in,
+# whichever way (the same words on both front ends, from the core).
+TOLD = {
+    NINETY_FIVE: "Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
+    FLAG: "Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % FLAG,
+}
 
 NO_INPUT_METHOD = "no input method commits end to end here (xdotool and wtype send keys); " \
                   "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent (on Wine the probe posts WM_IME_CHAR)"
@@ -128,12 +135,14 @@ class SharedCases:
         for name, path, typed, brought, copied, count in CUTS_TOLD:
             with self.subTest(name):
                 self._skip_unless_driven(name)
-                app = self.start(name=name)
+                app = self.start(name=name, accessible=True)
                 self.desktop.type_text(typed)
                 bells = self.desktop.bells()
                 self.desktop.bring_in(app, path, brought)
                 if bells is not None:
                     wait_until("the bell", lambda: self.desktop.bells() >= bells + 1)
+                if app.editor_description() is not None:
+                    wait_until("the editor to say what was cut", lambda: app.editor_description() == TOLD[brought])
                 self._copy_and_check(app, copied, count)
                 if bells is not None:
                     self.assertEqual(self.desktop.bells(), bells + 1, "the cut rang once")
