@@ -98,18 +98,6 @@ def relay(*functions):
                    "/d", ";".join(functions), "/f", timeout=60)
 
 
-def wine_debug_string(text):
-    """`text` as Wine's debug channels write a string: every UTF-16 unit outside printable ASCII as
-    \\ and four hexadecimal digits, a quote and a backslash after a backslash."""
-    units = text.encode("utf-16-le", "surrogatepass")
-    written = ""
-    for i in range(0, len(units), 2):
-        unit = int.from_bytes(units[i:i + 2], "little")
-        written += ("\\" + chr(unit)) if chr(unit) in '"\\' else chr(unit) if 0x20 <= unit < 0x7F \
-            else "\\%04x" % unit
-    return written
-
-
 class ClipboardHolder:
     """lumiko_probe holding the clipboard until `milliseconds` after the window's result field takes text;
     with `close`, posting WM_CLOSE to the window as soon as the field has taken it."""
@@ -623,7 +611,8 @@ class WineTest(cases.SharedCases, wine.TestCase):
 
         def tellings():
             output = app.output()
-            return output.count("Call user32.MessageBeep(00000000)"), described.findall(output)
+            return (output.count("Call user32.MessageBeep(00000000)"),
+                    [wine.wine_debug_text(text) for text in described.findall(output)])
         return tellings
 
     def emptyMemo(self):
@@ -673,7 +662,7 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     self.assertEqual(WINE.put_text_into_memo(way, incoming), answer, "what the editor answers")
                 WINE.wait_for_memo(after)
                 self.assertEqual(self.app.remaining(), count)
-                told = [wine_debug_string(description)] if description else []
+                told = [description] if description else []
                 if told:
                     wait_until("one beep and the description told",
                                lambda: tellings() == (beeps + 1, descriptions + told))

@@ -77,6 +77,7 @@ CUTS_TOLD = [
 # whichever way (the same words on both front ends, from the core).
 TOLD = {
     NINETY_FIVE: "Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
+    NINETY_FIVE[:10]: "Wstawiono 0 z 10 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
     FLAG: "Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % FLAG,
 }
 
@@ -139,10 +140,12 @@ class SharedCases:
                 self.desktop.type_text(typed)
                 bells = self.desktop.bells()
                 self.desktop.bring_in(app, path, brought)
+                # What is brought in may come through the clipboard: the clipboard's bound.
                 if bells is not None:
-                    wait_until("the bell", lambda: self.desktop.bells() >= bells + 1)
+                    wait_until("the bell", lambda: self.desktop.bells() >= bells + 1, self.CLIPBOARD_TIMEOUT)
                 if app.editor_description() is not None:
-                    wait_until("the editor to say what was cut", lambda: app.editor_description() == TOLD[brought])
+                    wait_until("the editor to say what was cut", lambda: app.editor_description() == TOLD[brought],
+                               self.CLIPBOARD_TIMEOUT)
                 self._copy_and_check(app, copied, count)
                 if bells is not None:
                     self.assertEqual(self.desktop.bells(), bells + 1, "the cut rang once")

@@ -9,6 +9,7 @@ lumiko_probe.exe ($LUMIKO_PROBE), run in the same prefix.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -32,6 +33,17 @@ WINE_STEP_TIMEOUT = 15.0
 
 # The keys that give the Polish letters with AltGr on the Polish layout.
 ALTGR_KEYS = dict(zip("ąćęłńóśźż", "acelnosxz"))
+
+
+def wine_debug_text(written):
+    """The text of a string as Wine's debug channels write it: \\n, \\r, \\t, a backslash before a
+    quote or a backslash, and four hexadecimal digits after a backslash for any other UTF-16 unit."""
+    units = bytearray()
+    for escape, hexadecimal, plain in re.findall(r'\\([nrt"\\])|\\([0-9a-fA-F]{4})|(.)', written, re.S):
+        unit = ord({"n": "\n", "r": "\r", "t": "\t"}.get(escape, escape)) if escape \
+            else int(hexadecimal, 16) if hexadecimal else ord(plain)
+        units += unit.to_bytes(2, "little")
+    return units.decode("utf-16-le", "surrogatepass")
 
 
 def utf16_units(text):
@@ -205,9 +217,10 @@ class Wine(x11.XServer):
             return
         self._keys_sent = False
         super().key("shift+Left")
-        wait_until("the keys sent so far handled", lambda: len(set(self.memo_selection() or (0, 0))) == 2)
+        wait_until("the keys sent so far handled", lambda: len(set(self.memo_selection() or (0, 0))) == 2,
+                   WINE_STEP_TIMEOUT)
         super().key("Right")
-        wait_until("the caret put back", lambda: len(set(self.memo_selection() or (0, 1))) == 1)
+        wait_until("the caret put back", lambda: len(set(self.memo_selection() or (0, 1))) == 1, WINE_STEP_TIMEOUT)
 
     def key(self, *names):
         self._keys_sent = True
@@ -298,6 +311,23 @@ class App(x11.App):
 
         return wait_until("one count of what is left", one_count, WINE_STEP_TIMEOUT)
 
+    # Whether Wine writes the annotations the program gives its accessibility service (TestCase.start).
+    describes = False
+
+    def editor_description(self):
+        """Memo1's description as the program last gave it to Wine's accessibility service, "" once taken
+        away or before any; None when the program was not started to have them written."""
+        if not self.describes:
+            return None
+        description = ""
+        for line in self.output().splitlines():
+            if "AccPropServices_SetHwndPropStr" in line and "{4d48dfe4-bd3f-491f-a648-492d6f20c588}" in line:
+                described = re.search(r'L"(.*)"\)$', line)   # PROPID_ACC_DESCRIPTION
+                description = wine_debug_text(described.group(1)) if described else description
+            elif "AccPropServices_ClearHwndProps" in line and " 4294967292 0 " in line:
+                description = ""
+        return description
+
     def error_box(self, timeout=WINE_STEP_TIMEOUT):
         return wait_until("the error box %r" % ERROR_TITLE,
                           lambda: (self.server.find_windows(ERROR_TITLE, self.process.pid) or [None])[0], timeout)
@@ -316,8 +346,14 @@ class TestCase(harness.TestCase):
     CLIPBOARD_TIMEOUT = WINE_STEP_TIMEOUT
 
     def start(self, program=None, env=None, name=None, accessible=False):
-        # The probe reads the count whatever the start: `accessible` is for the Qt back ends.
+        # The probe reads the count whatever the start. Wine's accessibility
+        # service keeps no annotation a screen reader could read back, but
+        # writes each one it is given on its debug channel: `accessible`
+        # turns that on, and App.editor_description() reads it there.
+        if accessible and env is None:
+            env = dict(WINEDEBUG="-all,fixme+oleacc")
         app = super().start(name, program=program, env=env)
+        app.describes = accessible and "fixme+oleacc" in (env or {}).get("WINEDEBUG", "")
         self.frame, self.client = app.frame, app.client
         return app
 
