@@ -139,8 +139,18 @@ void StatusMemo::checkChange()
     const EditAnswer answer = AnswerInput(Utf16View(approved), replaced, {InputWay::OtherProgram, Utf16View(inserted)},
                                           LineBreakForm::ParagraphSeparator);
     const QString allowed = FromUtf16(AppliedText(Utf16View(approved), answer));
-    if (allowed != now)
+    if (allowed != now) {
+        // The change is taken back and the model's edit made in its place,
+        // so that an undo takes back the whole of what went in, never
+        // bringing back what the model left out.
+        applying = true;
+        for (int step = 0; step < 4 && document()->toRawText() != approved && document()->isUndoAvailable(); ++step)
+            document()->undo();
+        applying = false;
+        if (document()->toRawText() != approved)
+            holdText(approved);
         holdText(allowed);
+    }
     approved = allowed;
     tell(answer);
 }
@@ -157,9 +167,8 @@ void StatusMemo::holdText(const QString &target)
         ++suffix;
     applying = true;
     QTextCursor cursor(document());
-    // One undo step with the change it mends: undoing it never brings
-    // back what the model refused.
-    cursor.joinPreviousEditBlock();
+    // One step for undo, what goes and what comes together.
+    cursor.beginEditBlock();
     cursor.setPosition(int(prefix));
     cursor.setPosition(int(now.size() - suffix), QTextCursor::KeepAnchor);
     cursor.insertText(target.mid(prefix, target.size() - suffix - prefix));

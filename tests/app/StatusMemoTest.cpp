@@ -444,18 +444,18 @@ private slots:
         QCOMPARE(told.count(), 1);
     }
 
-    void aToolsChangeIsMendedAndUndoNeverBringsBackWhatWasRefused()
+    void aToolsChangeIsMendedAndUndoneWhole()
     {
         paste(QString(60, u'x'));
         QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(memo.get());
         QVERIFY(editor && editor->editableTextInterface());
-        editor->editableTextInterface()->replaceText(0, 10, QString(30, u'z') + "\x07");
-        QCOMPARE(memo->statusText(), QString(20, u'z') + QString(50, u'x'));
-        for (int step = 0; step < 4; ++step) {
-            memo->undo();
-            QVERIFY(memo->remaining() >= 0);
-            QVERIFY(!memo->statusText().contains(u'\x07'));
-        }
+        editor->editableTextInterface()->insertText(60, QString(30, u'z') + "\x07");
+        QCOMPARE(memo->statusText(), QString(60, u'x') + QString(10, u'z'));
+        // One undo takes back what the tool put in; what it was refused never comes back.
+        memo->undo();
+        QCOMPARE(memo->statusText(), QString(60, u'x'));
+        memo->redo();
+        QCOMPARE(memo->statusText(), QString(60, u'x') + QString(10, u'z'));
     }
 
     void shiftF10OpensTheContextMenu()
