@@ -69,18 +69,6 @@ std::u16string_view TypedCharacters::take(char16_t unit)
     return {pair, 1};
 }
 
-std::u16string EditorInsertion(std::u16string_view incoming, int room, std::u16string_view before)
-{
-    std::u16string text;
-    for (const char16_t c : FitStatusInsert(incoming, room, before)) {
-        if (c == u'\n')
-            text += u"\r\n";
-        else
-            text += c;
-    }
-    return text;
-}
-
 bool UndoTakenBack(std::u16string_view undone)
 {
     return StatusLength(undone) > StatusMaxLength;

@@ -53,12 +53,6 @@ private:
     char16_t pendingHigh = 0; // a first half typed, waiting for its second
 };
 
-// What replaces the selection when `incoming` is typed or pasted with `room`
-// left (StatusRoom) and `before` the text before the selection on its line:
-// what fits of it (FitStatusInsert), each line break as CR LF. Empty when
-// nothing fits, which refuses `incoming` unless it was empty itself.
-std::u16string EditorInsertion(std::u16string_view incoming, int room, std::u16string_view before);
-
 // Whether an undo that left the editor holding `undone` must be taken back:
 // the edit control's one-step undo can bring back text from before a
 // deletion beside what was typed since, over the limit.

@@ -112,30 +112,6 @@ TEST(TypedCharacters, APairTypedInTwoHalvesGoesInWholeAndALoneHalfNowhere)
     }
 }
 
-TEST(EditorInsertion, WhatFitsWithItsLineBreaksAsCrLf)
-{
-    const struct {
-        const char *what;
-        std::u16string incoming;
-        int room;
-        std::u16string before;
-        std::u16string inserted;
-    } cases[] = {
-        {"all fits", u"ab", 70, u"", u"ab"},
-        {"every way of a break becomes CR LF", u"a\r\nb\rc\nd\u2028e\u2029f", 70, u"", u"a\r\nb\r\nc\r\nd\r\ne\r\nf"},
-        {"a break that does not fit whole is left out", u"a\r\nb", 2, u"", u"a"},
-        {"cut to the room", u"abcd", 2, u"", u"ab"},
-        {"no room refuses", u"a", 0, u"", u""},
-        {"an emoji does not split", u"a\U0001F1F5\U0001F1F1", 2, u"", u"a"},
-        {"an accent joins the letter before the caret", u"\u0301b", 1, u"e", u"\u0301"},
-        {"nothing typed, nothing in", u"", 70, u"", u""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(EditorInsertion(c.incoming, c.room, c.before), c.inserted);
-    }
-}
-
 TEST(UndoTakenBack, WhenTheUndoneTextIsOverTheLimit)
 {
     const std::u16string full(70, u'x');
