@@ -1,6 +1,7 @@
 #include "ErrorBox.h"
 
 #include "ErrorMessage.h"
+#include "MessageBoxTitle.h"
 #include "Utf16.h"
 
 #include <QCoreApplication>
@@ -21,5 +22,6 @@ void ShowErrorBox(QWidget *parent, const QString &message)
     QMessageBox box(QMessageBox::Critical, title, FromUtf16(MessageWithFullStop(Utf16View(message))), QMessageBox::Ok,
                     parent);
     box.setTextFormat(Qt::PlainText);
+    MakeRoomForTitle(box);
     box.exec();
 }

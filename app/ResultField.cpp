@@ -100,7 +100,9 @@ QAccessibleInterface *accessibleResultField(const QString &className, QObject *o
 ResultField::ResultField(QWidget *parent)
     : QLineEdit(parent)
 {
-    QAccessible::installFactory(accessibleResultField);
+    // The factory serves every field in the program: installed with the first.
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleResultField), true);
+    Q_UNUSED(factoryInstalled);
 }
 
 QRect ResultField::characterRect(int offset) const

@@ -97,9 +97,11 @@ StatusMemo::Taken StatusMemo::taken(const QString &incoming, const QString &fits
 
 void StatusMemo::keyPressEvent(QKeyEvent *event)
 {
-    // Redo is Ctrl+Y on Windows and in most Polish users' hands; Qt binds it
-    // only where the platform theme does.
-    if (event->key() == Qt::Key_Y && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+    // Redo is the platform's Redo, and Ctrl+Y besides: Redo on Windows and in
+    // most Polish users' hands, which Qt's Redo on Linux (Ctrl+Shift+Z) leaves out.
+    static const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    if (event->matches(QKeySequence::Redo) || pressed == ctrlY) {
         redo();
         event->accept();
         return;

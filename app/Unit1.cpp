@@ -3,6 +3,7 @@
 #include "AboutText.h"
 #include "BuiltInImage.h"
 #include "ErrorBox.h"
+#include "MessageBoxTitle.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
 #include "OwnerDrawDelegate.h"
@@ -20,7 +21,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -63,30 +63,6 @@ QFont windowFont()
     return withInstalledFamily(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
-// Makes a message box wide enough for its title in a window manager's title
-// bar. Qt leaves room for the title in its own title-bar font; a window
-// manager draws it in a font of its own, bold and often larger, beside the
-// window's icon and up to four buttons, each about as wide as the bar is
-// high, with some padding. A client cannot know that font: leave room for the
-// title a quarter wider than in the box's bold font, and six squares.
-// The box sizes itself to its layout's minimum width, so an empty item of the
-// wanted width across the layout widens it.
-void WidenForTitle(QMessageBox &box)
-{
-    auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    if (grid == nullptr)
-        return;
-    QFont bold = box.font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    const int titleBar = metrics.height() + 8;
-    const int wanted = metrics.horizontalAdvance(box.windowTitle()) * 5 / 4 + 6 * titleBar;
-    const QMargins margins = grid->contentsMargins();
-    grid->addItem(new QSpacerItem(wanted - margins.left() - margins.right(), 0, QSizePolicy::Minimum,
-                                  QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
@@ -94,10 +70,8 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     , ui(std::make_unique<Ui::TForm1>())
     , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
 {
-    substituteWindowFont();
-    // The window's font, MS Sans Serif 8 points, is set here rather than in
-    // Unit1.ui: before any control exists, and by an installed name.
-    setFont(windowFont());
+    // The window's font, MS Sans Serif 8 points, is the application's, set
+    // once at start (UseWindowFontEverywhere) rather than in Unit1.ui.
     ui->setupUi(this);
     ui->ListboxFriends->setFont(withInstalledFamily(ui->ListboxFriends->font()));
     Memo1 = ui->Memo1;
@@ -183,10 +157,11 @@ void TForm1::showEvent(QShowEvent *event)
 {
     // A Wayland client cannot place its windows: there the compositor does.
     if (!placed && !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        // The whole frame in the middle of the desktop, once the window manager has told
-        // how wide it is, so the window appears in its place at once.
+        // The whole frame in the middle of the desktop, as wide as the window
+        // manager has told it is (see X11ShowWhenFrameKnown), so the window
+        // appears in its place at once.
         placed = true;
-        const std::optional<QMargins> known = X11FrameExtentsBeforeMapping(*this);
+        const std::optional<QMargins> known = X11FrameExtents(*this);
         const QMargins frame = known.value_or(QMargins());
         const QPoint corner = CentredCorner(size().grownBy(frame));
         setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
@@ -255,7 +230,7 @@ void TForm1::Button3Click(QObject *)
     QMessageBox box(QMessageBox::NoIcon, FromUtf16(AboutTitle), FromUtf16(AboutTextWithBreaks(u"\n")),
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
-    WidenForTitle(box);
+    MakeRoomForTitle(box);
     box.exec();
     // Not every window manager hands the focus back when a modal box goes.
     activateWindow();

@@ -39,8 +39,9 @@ public:
     // for whatever that frame does not need.
     void AfterFirstFrame(std::function<void()> work);
 
-    // Makes the window's font the application's. Called before the window
-    // is built, it spares laying the controls out in another font first.
+    // Makes the window's font, MS Sans Serif 8 points or the installed font
+    // standing in for it, the application's: called once at start, before
+    // any window is built, as the window takes its font from there.
     static void UseWindowFontEverywhere();
 
     // The controls, owned by the window (as Qt parents own their children).

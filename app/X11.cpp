@@ -8,12 +8,14 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -74,47 +76,97 @@ std::optional<bool> X11OwnsClipboard()
     return (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
-std::optional<QMargins> X11FrameExtentsBeforeMapping(QWidget &window)
+std::optional<QMargins> X11FrameExtents(QWidget &window)
 {
     xcb_connection_t *connection = Connection();
     if (connection == nullptr)
         return std::nullopt;
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE || !WindowManagerSupports(connection, request))
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const auto reply = Owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, xcb_window_t(window.winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (extents == XCB_ATOM_NONE || !reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16)
         return std::nullopt;
+    // Left, right, top, bottom.
+    const auto *edges = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return QMargins(int(edges[0]), int(edges[2]), int(edges[1]), int(edges[3]));
+}
 
-    const auto id = xcb_window_t(window.winId());
+namespace {
+
+// Shows a window once the window manager has set its frame extents, or once
+// it has had long enough to. The answer is a PropertyNotify event on the
+// window, seen here before Qt handles it; the window is shown from the event
+// loop after Qt has, so nothing waits.
+class ShowWhenFramed final : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    ShowWhenFramed(QWidget &window, xcb_atom_t extents)
+        : QObject(&window), window(window), id(xcb_window_t(window.winId())), extents(extents)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        QTimer::singleShot(200, this, &ShowWhenFramed::show);
+    }
+    ~ShowWhenFramed() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+            const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+            if (change->window == id && change->atom == extents)
+                QMetaObject::invokeMethod(this, &ShowWhenFramed::show, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void show()
+    {
+        if (shown)
+            return;
+        shown = true;
+        window.show();
+        deleteLater();
+    }
+
+    QWidget &window;
+    const xcb_window_t id;
+    const xcb_atom_t extents;
+    bool shown = false;
+};
+
+} // namespace
+
+void X11ShowWhenFrameKnown(QWidget &window)
+{
+    xcb_connection_t *connection = Connection();
+    const xcb_atom_t request
+        = connection != nullptr ? Atom(connection, "_NET_REQUEST_FRAME_EXTENTS") : xcb_atom_t(XCB_ATOM_NONE);
+    if (request == XCB_ATOM_NONE || !WindowManagerSupports(connection, request)) {
+        window.show();
+        return;
+    }
+    // Listening before asking: the answer may come at once.
+    new ShowWhenFramed(window, Atom(connection, "_NET_FRAME_EXTENTS"));
+
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = id;
+    message.window = xcb_window_t(window.winId());
     message.type = request;
     xcb_send_event(connection, 0, Root(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
-
-    // The window manager answers by setting a property on the window; the
-    // event that tells of it belongs to Qt's event queue, so look at the
-    // property instead, for a short while.
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    for (;;) {
-        const auto reply = Owned(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-        if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 16) {
-            // Left, right, top, bottom.
-            const auto *edges = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-            return QMargins(int(edges[0]), int(edges[2]), int(edges[1]), int(edges[3]));
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    xcb_flush(connection);
 }
 
 #else
 
 std::optional<bool> X11OwnsClipboard() { return std::nullopt; }
-std::optional<QMargins> X11FrameExtentsBeforeMapping(QWidget &) { return std::nullopt; }
+std::optional<QMargins> X11FrameExtents(QWidget &) { return std::nullopt; }
+void X11ShowWhenFrameKnown(QWidget &window) { window.show(); }
 
 #endif

@@ -15,8 +15,14 @@ class QWidget;
 // connection's resource-id base and mask.
 std::optional<bool> X11OwnsClipboard();
 
-// The frame a window manager will put around the top-level `window`, asked
-// before the window is first shown (_NET_REQUEST_FRAME_EXTENTS), so it can be
-// placed frame and all at once. Nothing without such a window manager, or
-// when it does not answer within a fifth of a second.
-std::optional<QMargins> X11FrameExtentsBeforeMapping(QWidget &window);
+// The frame the window manager has said it puts around the top-level
+// `window` (_NET_FRAME_EXTENTS); nothing while it has not said.
+std::optional<QMargins> X11FrameExtents(QWidget &window);
+
+// Shows the top-level `window`, once the window manager has answered a request
+// for the frame it will put around it (_NET_REQUEST_FRAME_EXTENTS), so the
+// window can be placed frame and all before it is first mapped. Nothing waits
+// for the answer: the window is shown from the event loop when it comes, or
+// after a fifth of a second without it. Shown at once without such a window
+// manager, and off X11.
+void X11ShowWhenFrameKnown(QWidget &window);

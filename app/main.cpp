@@ -1,15 +1,12 @@
 #include "BuiltInImage.h"
 #include "QuitOnSignals.h"
 #include "Unit1.h"
+#include "X11.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <QVersionNumber>
-
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -39,20 +36,6 @@ int main(int argc, char *argv[])
             icon.addPixmap(BuiltInImage(QStringLiteral(":/lumiko/icons/lumiko-%1.png").arg(size), "png"));
         QApplication::setWindowIcon(icon);
     });
-    Form1.show();
-    const int exitCode = application.exec();
-
-    // Qt 6.4's Wayland plugin can hang for good while it tears down its
-    // display: its event thread waits for a read the main thread had begun
-    // and never finishes. Nothing of ours needs tearing down (no file, no
-    // setting; a clipboard manager has taken its copy while we ran), so with
-    // that plugin the program ends here and the compositor sees the
-    // connection close. The version is the one loaded at run time; raise the
-    // bound if a later one is seen to hang too.
-    if (QLibraryInfo::version() < QVersionNumber(6, 5)
-        && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        std::fflush(nullptr);
-        std::_Exit(exitCode);
-    }
-    return exitCode;
+    X11ShowWhenFrameKnown(Form1);
+    return application.exec();
 }

@@ -20,8 +20,8 @@ run_packages=(
 test_packages=(
     # unit and widget tests
     googletest libgtest-dev
-    # the Unicode Consortium's data and test files: grapheme clusters proven
-    # against them, and their table regenerated from them
+    # Unicode's emoji-test.txt: every emoji sequence one grapheme cluster (the
+    # clusters' own data is committed, in status/unicode)
     unicode-data
     # end to end on a real X server
     xvfb xdotool xclip x11-utils xauth imagemagick python3
@@ -29,8 +29,9 @@ test_packages=(
     xfce4-settings dbus-x11
     # end to end on a real Wayland compositor, with its clipboard manager
     sway wtype wl-clipboard grim wayvnc clipman
-    # what a screen reader sees: the accessibility bus and its Python client
-    at-spi2-core python3-pyatspi dbus-daemon
+    # what a screen reader sees: the accessibility bus, its Python client, and
+    # gdbus, through which every back end reads the count
+    at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin
     # a real window manager for the frame and About box tests
     openbox
     # sanitizers and fuzzing

@@ -9,6 +9,13 @@ struct Range {
     char32_t first;
     char32_t last;
     GraphemeBreak value;
+    IndicConjunctBreak conjunct = IndicConjunctBreak::None;
+};
+
+// What the rules look at of one code point.
+struct Properties {
+    GraphemeBreak value = GraphemeBreak::Other;
+    IndicConjunctBreak conjunct = IndicConjunctBreak::None;
 };
 
 // Generated, committed: a build needs no Unicode data files. Sorted ranges,
@@ -35,22 +42,44 @@ char32_t codePointAt(std::u16string_view text, std::size_t at, std::size_t &unit
     return c;
 }
 
+Properties propertiesOf(char32_t codePoint)
+{
+    if (codePoint >= HangulFirst && codePoint <= HangulLast)
+        return {(codePoint - HangulFirst) % 28 == 0 ? GraphemeBreak::LV : GraphemeBreak::LVT};
+    const Range *end = std::end(Table);
+    const Range *range = std::upper_bound(std::begin(Table), end, codePoint,
+                                          [](char32_t c, const Range &r) { return c < r.first; });
+    if (range == std::begin(Table))
+        return {};
+    --range;
+    if (codePoint > range->last)
+        return {};
+    return {range->value, range->conjunct};
+}
+
 bool isControl(GraphemeBreak b) { return b == GraphemeBreak::CR || b == GraphemeBreak::LF || b == GraphemeBreak::Control; }
+
+// Where the text before a place stands in an Indic conjunct: after a
+// consonant (and what may follow it short of a linker), or after a consonant
+// and a linker, which the next consonant joins.
+enum class Conjunct : unsigned char { Outside, AfterConsonant, AfterLinker };
 
 // What the rules need to know of the text before a place: the property of
 // the code point just before it, whether the emoji rule's
-// "Extended_Pictographic Extend* ZWJ" ends there, and whether an odd number
-// of regional indicators does.
+// "Extended_Pictographic Extend* ZWJ" ends there, whether an odd number
+// of regional indicators does, and how far a conjunct has come.
 struct Before {
     GraphemeBreak last = GraphemeBreak::Other;
     bool pictographicZwj = false;
     bool inPictographic = false;   // Extended_Pictographic Extend* ends here
     bool oddIndicators = false;
+    Conjunct conjunct = Conjunct::Outside;
 
     // Whether a cluster boundary falls between the text so far and `next`.
-    bool breaksBefore(GraphemeBreak next) const
+    bool breaksBefore(Properties nextProperties) const
     {
         using B = GraphemeBreak;
+        const B next = nextProperties.value;
         if (last == B::CR && next == B::LF)
             return false;                                                        // GB3
         if (isControl(last) || isControl(next))
@@ -63,6 +92,8 @@ struct Before {
             return false;                                                        // GB8
         if (next == B::Extend || next == B::ZWJ || next == B::SpacingMark || last == B::Prepend)
             return false;                                                        // GB9, GB9a, GB9b
+        if (conjunct == Conjunct::AfterLinker && nextProperties.conjunct == IndicConjunctBreak::Consonant)
+            return false;                                                        // GB9c
         if (pictographicZwj && next == B::Extended_Pictographic)
             return false;                                                        // GB11
         if (last == B::Regional_Indicator && next == B::Regional_Indicator && oddIndicators)
@@ -70,30 +101,32 @@ struct Before {
         return true;                                                             // GB999
     }
 
-    void take(GraphemeBreak next)
+    void take(Properties nextProperties)
     {
         using B = GraphemeBreak;
+        using C = IndicConjunctBreak;
+        const B next = nextProperties.value;
         pictographicZwj = next == B::ZWJ && inPictographic;
         inPictographic = next == B::Extended_Pictographic || (next == B::Extend && inPictographic);
         oddIndicators = next == B::Regional_Indicator && !oddIndicators;
         last = next;
+        // Consonant [Extend Linker]* Linker [Extend Linker]*, however its
+        // clusters fell: a consonant starts it again, a linker after it
+        // readies it for the next consonant, and anything else ends it.
+        switch (nextProperties.conjunct) {
+        case C::Consonant: conjunct = Conjunct::AfterConsonant; break;
+        case C::Linker: conjunct = conjunct == Conjunct::Outside ? Conjunct::Outside : Conjunct::AfterLinker; break;
+        case C::Extend: break;
+        case C::None: conjunct = Conjunct::Outside; break;
+        }
     }
 };
 
 } // namespace
 
-GraphemeBreak GraphemeBreakOf(char32_t codePoint)
-{
-    if (codePoint >= HangulFirst && codePoint <= HangulLast)
-        return (codePoint - HangulFirst) % 28 == 0 ? GraphemeBreak::LV : GraphemeBreak::LVT;
-    const Range *end = std::end(Table);
-    const Range *range = std::upper_bound(std::begin(Table), end, codePoint,
-                                          [](char32_t c, const Range &r) { return c < r.first; });
-    if (range == std::begin(Table))
-        return GraphemeBreak::Other;
-    --range;
-    return codePoint <= range->last ? range->value : GraphemeBreak::Other;
-}
+GraphemeBreak GraphemeBreakOf(char32_t codePoint) { return propertiesOf(codePoint).value; }
+
+IndicConjunctBreak IndicConjunctBreakOf(char32_t codePoint) { return propertiesOf(codePoint).conjunct; }
 
 std::vector<std::size_t> GraphemeBoundaries(std::u16string_view text, std::size_t limit)
 {
@@ -102,7 +135,7 @@ std::vector<std::size_t> GraphemeBoundaries(std::u16string_view text, std::size_
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t units = 0;
-        const GraphemeBreak next = GraphemeBreakOf(codePointAt(text, at, units));
+        const Properties next = propertiesOf(codePointAt(text, at, units));
         if (at > 0 && before.breaksBefore(next))
             boundaries.push_back(at);
         if (at > limit)

@@ -8,9 +8,10 @@
 // Standard Annex #29, for the Unicode version of GraphemeBreakTable.inc
 // (generated from the Unicode data files by scripts/make_grapheme_table.py).
 // A flag, an emoji with its skin tone, a family joined by zero-width joiners,
-// a letter with its combining marks and CR LF are each one cluster. Text is
-// UTF-16; a lone surrogate counts as a code point of its own (of property
-// Other, as the data gives surrogates).
+// a letter with its combining marks, a conjunct of Indic consonants joined by
+// a virama (क्ष) and CR LF are each one cluster. Text is UTF-16; a lone
+// surrogate counts as a code point of its own (of property Other, as the data
+// gives surrogates).
 
 // The cluster break property of a code point, and whether it is
 // Extended_Pictographic (which no code point is together with another value).
@@ -33,6 +34,18 @@ enum class GraphemeBreak : unsigned char {
 };
 
 GraphemeBreak GraphemeBreakOf(char32_t codePoint);
+
+// The Indic_Conjunct_Break property: a consonant, a linker (a virama that
+// joins the consonant after it into a conjunct, as in क्ष) and what may stand
+// between them.
+enum class IndicConjunctBreak : unsigned char {
+    None,
+    Consonant,
+    Linker,
+    Extend,
+};
+
+IndicConjunctBreak IndicConjunctBreakOf(char32_t codePoint);
 
 // Every offset of `text` (in UTF-16 code units) where a cluster starts,
 // and its end: 0 and text.size() included (one 0 for an empty text).

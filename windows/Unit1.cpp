@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "Clipboard.h"
 #include "DialogLayout.h"
 #include "Refusal.h"
@@ -114,6 +115,15 @@ private:
     HWND result;
 };
 
+std::u16string resourceString(HINSTANCE instance, UINT id)
+{
+    const wchar_t *text = nullptr;
+    // A length of 0 asks for the string in place, which is not terminated.
+    const int length = LoadStringW(instance, id, reinterpret_cast<wchar_t *>(&text), 0);
+    return length > 0 ? std::u16string(reinterpret_cast<const char16_t *>(text), static_cast<std::size_t>(length))
+                      : std::u16string();
+}
+
 std::u16string listItemText(HWND list, int index)
 {
     std::u16string text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, u'\0');
@@ -218,10 +228,15 @@ void TForm1::Create(HWND dialog)
     DeleteMenu(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND);
 
     MakeStatusEditor(Memo1);
+    // The controls that show no name of their own are named for screen
+    // readers, in the same words as on Linux.
+    LabelForAssistiveTools(Memo1, resourceString(instance, IDS_MEMO1NAME));
+    LabelForAssistiveTools(Edit1, resourceString(instance, IDS_EDIT1NAME));
+    LabelForAssistiveTools(ListboxFriends, resourceString(instance, IDS_LISTBOXFRIENDSNAME));
 
-    wchar_t name[64] = {};
-    LoadStringW(instance, IDS_FRIENDNAME, name, 64);
-    SendMessageW(ListboxFriends, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    const std::u16string name = resourceString(instance, IDS_FRIENDNAME);
+    SendMessageW(ListboxFriends, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    spokenEntry = name;
     ScaleTo(WindowDpi(dialog));
 
     StatusChanged();
@@ -285,19 +300,24 @@ void TForm1::CenterOnDesktop()
 
 // After every edit of the status: the count of what is left, and the preview
 // drawn at once rather than at the next tick. Assistive tools hear the new
-// count, read the entry's name and lines as the list's text, and no longer
-// find a refusal's reason on the editor.
+// count (a live region, spoken whichever control has the focus), read the
+// entry as its name and lines, and no longer find a refusal's reason on the
+// editor. Nothing is told before the window shows.
 void TForm1::StatusChanged()
 {
+    const bool shown = IsWindowVisible(Handle);
     const std::u16string count = RemainingCountText(StatusRemaining(TextOf(Memo1)));
     if (count != TextOf(LabelRemaining)) {
         SetText(LabelRemaining, count);
-        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, LabelRemaining, OBJID_CLIENT, CHILDID_SELF);
+        if (shown)
+            AnnounceLiveRegion(LabelRemaining);
     }
-    const std::u16string spoken = PreviewGeometry::FriendEntryText(listItemText(ListboxFriends, 0), shownLines(Memo1));
-    if (spoken != TextOf(ListboxFriends)) {
-        SetText(ListboxFriends, spoken);
-        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, ListboxFriends, OBJID_CLIENT, CHILDID_SELF);
+    const std::u16string name = listItemText(ListboxFriends, 0);
+    const std::u16string spoken = PreviewGeometry::FriendEntryText(name, shownLines(Memo1));
+    if (spoken != spokenEntry) {
+        spokenEntry = spoken;
+        // The entry's own name, the list's item text, needs no annotation.
+        SetAccessibleItemName(ListboxFriends, 1, spoken == name ? std::u16string() : spoken);
     }
     if (refusalTold) {
         refusalTold = false;
@@ -347,12 +367,27 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE:
         // Not the dialog's default, which would send IDCANCEL.
-        DestroyWindow(Handle);
+        Close();
+        return TRUE;
+    case WM_QUERYENDSESSION:
+        // The window holds nothing that a close would lose: the session may
+        // end, and an installer may close the program to replace it.
+        SetWindowLongPtrW(Handle, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    case WM_ENDSESSION:
+        // The user logs off or shuts down, or an installer's restart manager
+        // closes the program (ENDSESSION_CLOSEAPP) to replace it: closed as
+        // the close button does, what was copied left on the clipboard.
+        if (wParam)
+            Close();
         return TRUE;
     case WM_DESTROY:
         KillTimer(Handle, Timer1);
         if (refusalTold)
             SetAccessibleDescription(Memo1, {});
+        // The annotations go with the controls they describe.
+        ForgetAccessibleAnnotations(LabelRemaining, CHILDID_SELF);
+        ForgetAccessibleAnnotations(ListboxFriends, 1);
         Handle = nullptr;
         PostQuitMessage(0);
         return TRUE;
@@ -361,10 +396,25 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// Closes the window, once the command under way, if any, has finished.
+void TForm1::Close()
+{
+    if (commandRunning)
+        closeRequested = true;
+    else
+        DestroyWindow(Handle);
+}
+
 // The application's central handler: a failure a command lets through is
-// shown in an error box, and the window carries on as it was.
+// shown in an error box, and the window carries on as it was. "Zamień" and
+// "Kopiuj" finish before the window closes: a close request that comes while
+// one waits for the clipboard, or while its error box shows, is carried out
+// after it.
 void TForm1::Click(int id, HWND sender)
 {
+    const bool command = (id == IDC_BUTTON1 || id == IDC_BUTTON2) && !commandRunning;
+    if (command)
+        commandRunning = true;
     try {
         switch (id) {
         case IDC_BUTTON1:
@@ -383,6 +433,11 @@ void TForm1::Click(int id, HWND sender)
         ShowError(error.message());
     } catch (const std::exception &error) {
         ShowError(fromUtf8(error.what()));
+    }
+    if (command) {
+        commandRunning = false;
+        if (closeRequested)
+            DestroyWindow(Handle);
     }
 }
 

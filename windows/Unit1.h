@@ -49,6 +49,12 @@ private:
     HBITMAP standardIcon = nullptr;
     HBITMAP doubleIcon = nullptr;
     bool refusalTold = false;
+    // The entry as assistive tools read it: the name, then the lines shown.
+    std::u16string spokenEntry;
+    // A command runs (it may wait for the clipboard); a close request waits
+    // for it.
+    bool commandRunning = false;
+    bool closeRequested = false;
 
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
@@ -59,6 +65,7 @@ private:
     void LimitReached();
     void DrawListItem(const DRAWITEMSTRUCT &item);
     void Click(int id, HWND sender);
+    void Close();
     bool PreTranslate(const MSG &msg);
     void ShowError(const std::u16string &message);
 };

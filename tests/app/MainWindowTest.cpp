@@ -1,9 +1,9 @@
 #include "CommandButton.h"
+#include "FakeClipboard.h"
 #include "MessageBoxWatcher.h"
 #include "StatusMemo.h"
 #include "TextClipboard.h"
 #include "Unit1.h"
-#include "WindowPlacement.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,12 +42,6 @@ QString captionOf(const QWidget *widget)
     const QVariant text = widget->property("text");
     return text.isValid() ? text.toString() : QString();
 }
-
-class RefusingClipboard : public TextClipboard
-{
-public:
-    bool setText(const QString &) override { return false; }
-};
 
 } // namespace
 
@@ -73,6 +69,7 @@ class MainWindowTest : public QObject
     }
 
 private slots:
+    void initTestCase() { TForm1::UseWindowFontEverywhere(); }   // as the program starts
     void cleanup() { form.reset(); }
 
     void windowIsLaidOutAsDescribed()
@@ -176,11 +173,14 @@ private slots:
     void windowIsCentredOnTheDesktop()
     {
         showForm();
+        // The whole frame in the middle of all screens taken together; a
+        // window larger than the desktop at its left or top edge.
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         const QRect frame = form->frameGeometry();
-        const WindowOrigin expected
-            = DesktopCentre({desktop.x(), desktop.y(), desktop.width(), desktop.height()}, frame.width(), frame.height());
-        QCOMPARE(frame.topLeft(), QPoint(expected.left, expected.top));
+        const auto centred = [](int room, int size) { return std::max(0, (room - size) / 2); };
+        QCOMPARE(frame.topLeft(), desktop.topLeft()
+                                      + QPoint(centred(desktop.width(), frame.width()),
+                                               centred(desktop.height(), frame.height())));
     }
 
     void tabVisitsControlsInOrderAndWraps()
@@ -290,7 +290,9 @@ private slots:
 
     void refusedClipboardShowsTheErrorBoxAndKeepsEverything()
     {
-        showForm(std::make_shared<RefusingClipboard>());
+        auto refusing = std::make_shared<FakeClipboard>();
+        refusing->refuse = true;
+        showForm(refusing);
         typeStatus("ab\ncd");
         const SeenMessageBox seen
             = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); });

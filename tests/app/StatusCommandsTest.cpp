@@ -1,4 +1,6 @@
 #include "ErrorBox.h"
+#include "FakeClipboard.h"
+#include "LineBreakCases.h"
 #include "MessageBoxWatcher.h"
 #include "StatusCommands.h"
 #include "TextClipboard.h"
@@ -9,24 +11,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
-
-class FakeClipboard : public TextClipboard
-{
-public:
-    bool refuse = false;
-    QStringList received;
-    bool setText(const QString &text) override
-    {
-        if (refuse)
-            return false;
-        received << text;
-        return true;
-    }
-};
-
-} // namespace
-
 class StatusCommandsTest : public QObject
 {
     Q_OBJECT
@@ -36,13 +20,8 @@ private slots:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("converted");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one break") << "ab\r\ncd" << "ab\ncd";
-        QTest::newRow("trailing break") << "ab\r\n" << "ab\n";
-        QTest::newRow("two breaks") << "\r\n\r\n" << "\n\n";
-        QTest::newRow("CR CR LF") << "\r\r\n" << "\r\n";
-        QTest::newRow("Polish and emoji") << "zażółć\r\ngęślą \U0001F600" << "zażółć\ngęślą \U0001F600";
-        QTest::newRow("non-breaking space") << "a\u00a0b" << "a\u00a0b";
+        for (const LineBreakCase &c : ReadLineBreakCases())
+            QTest::newRow(c.name.c_str()) << FromUtf16(c.status) << FromUtf16(c.converted);
     }
     void replaceShowsConvertedText()
     {
@@ -67,20 +46,6 @@ private slots:
 
         CopyCommand("", result, clipboard);
         QCOMPARE(clipboard.received.last(), QString());
-    }
-
-    void refusedClipboardFailsAfterFillingTheResultField()
-    {
-        QLineEdit result;
-        FakeClipboard clipboard;
-        clipboard.refuse = true;
-        try {
-            CopyCommand("a\r\nb", result, clipboard);
-            QFAIL("no error raised");
-        } catch (const CommandError &error) {
-            QCOMPARE(FromUtf16(error.message()), QString("Cannot open clipboard"));
-        }
-        QCOMPARE(result.text(), QString("a\nb"));
     }
 
     void commandErrorReachesTheErrorBoxAsWritten()

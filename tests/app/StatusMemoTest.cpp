@@ -291,6 +291,31 @@ private slots:
         QCOMPARE(memo->blockCount(), 1);
         QVERIFY(memo->document()->firstBlock().layout()->lineCount() > 1);
     }
+
+    // Every key the platform calls Redo redoes, and Ctrl+Y (Windows' Redo)
+    // does too wherever the platform's leaves it out.
+    void redoByThePlatformsKeysAndCtrlY_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+        if (!redo.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+            redo << QKeySequence(Qt::CTRL | Qt::Key_Y);
+        for (const QKeySequence &keys : redo)
+            QTest::newRow(qPrintable(keys.toString())) << keys;
+    }
+    void redoByThePlatformsKeysAndCtrlY()
+    {
+        QFETCH(QKeySequence, keys);
+        QTest::keyClicks(memo.get(), "ab");
+        QTest::keySequence(memo.get(), QKeySequence::Undo);
+        QCOMPARE(memo->statusText(), QString());
+        QTest::keySequence(memo.get(), keys);
+        QCOMPARE(memo->statusText(), QString("ab"));
+        // Y without Ctrl is a letter.
+        QTest::keySequence(memo.get(), QKeySequence::Undo);
+        QTest::keyClick(memo.get(), Qt::Key_Y);
+        QCOMPARE(memo->statusText(), QString("y"));
+    }
 };
 
 QTEST_MAIN(StatusMemoTest)

@@ -14,8 +14,6 @@ pyatspi comes from Debian (python3-pyatspi), so this runs under the system's
 """
 
 import os
-import select
-import subprocess
 import sys
 import time
 import unittest
@@ -24,7 +22,7 @@ sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
-from harness import x11  # noqa: E402
+from harness import atspi, x11  # noqa: E402
 from harness import BUTTON_ABOUT, ABOUT_TITLE, E2EError, MAIN_TITLE, START_TIMEOUT, wait_until  # noqa: E402
 
 # Set up by setUpModule: pyatspi can only be imported once the private
@@ -35,12 +33,11 @@ EVENTS = None
 pyatspi = None
 GLib = None
 
-BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
-
 # Where the count is drawn in the window's client area: right-aligned in the
-# free space under the editor, on the row of the author's line.
-COUNT_FREE_SPACE = (212, 393)
-COUNT_ROW = 188
+# free space under the editor (from the hidden image to the editor's right
+# edge), on the row of the author's line.
+COUNT_FREE_SPACE = (harness.CONTROLS["Image1"][0], harness.CONTROLS["Memo1"][0] + harness.CONTROLS["Memo1"][2])
+COUNT_ROW = harness.CONTROLS["Label1"][1]
 
 EDITOR_NAME = "Opis statusu"
 EDITOR_DESCRIPTION = "Do 70 znaków; każde przejście do nowego wiersza liczy się za dwa."
@@ -50,54 +47,6 @@ PREVIEW_NAME = "Podgląd opisu na liście znajomych"
 # One refresh tick is 200 ms. The preview must stay quiet while nothing
 # changes; five ticks of silence show it does not speak at every one.
 QUIET_TICKS = 1.0
-
-
-class AccessibilityBus:
-    """A private D-Bus session with an AT-SPI bus on it, as a desktop session has."""
-
-    def __init__(self, server):
-        self.processes = []
-        try:
-            session = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], server.env,
-                                  stdout=subprocess.PIPE)
-            self.address = self._read_address(session)
-            self.env = dict(server.env, DBUS_SESSION_BUS_ADDRESS=self.address)
-            self.env.pop("AT_SPI_BUS_ADDRESS", None)
-            launcher = next((path for path in BUS_LAUNCHERS if os.access(path, os.X_OK)), None)
-            if launcher is None:
-                raise E2EError("at-spi-bus-launcher not found (scripts/setup.sh installs at-spi2-core)")
-            self._start([launcher, "--launch-immediately"], self.env)
-            wait_until("the accessibility bus on the session bus", self._bus_ready, START_TIMEOUT)
-        except BaseException:
-            self.close()
-            raise
-
-    def _start(self, command, env, stdout=None):
-        log = open(os.path.join(harness.artifacts_dir(), os.path.basename(command[0]) + ".log"), "wb")
-        with log:
-            process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                       stdout=stdout if stdout else log, stderr=log,
-                                       preexec_fn=harness._die_with_parent)
-        self.processes.append(process)
-        return process
-
-    @staticmethod
-    def _read_address(process):
-        ready, _, _ = select.select([process.stdout], [], [], START_TIMEOUT)
-        line = process.stdout.readline().decode().strip() if ready else ""
-        if not line:
-            raise E2EError("dbus-daemon did not print its address (exit code %s)" % process.poll())
-        return line
-
-    def _bus_ready(self):
-        done = subprocess.run(["dbus-send", "--bus=" + self.address, "--print-reply", "--dest=org.a11y.Bus",
-                               "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-                              capture_output=True, timeout=START_TIMEOUT, stdin=subprocess.DEVNULL)
-        return done.returncode == 0 and b"unix:" in done.stdout
-
-    def close(self):
-        for process in reversed(self.processes):
-            harness._stop(process)
 
 
 class Events:
@@ -145,7 +94,7 @@ def setUpModule():
     global SERVER, BUS, EVENTS, pyatspi, GLib
     SERVER = x11.XServer()
     try:
-        BUS = AccessibilityBus(SERVER)
+        BUS = atspi.AccessibilityBus(SERVER.env)
         os.environ.update(DISPLAY=SERVER.display, DBUS_SESSION_BUS_ADDRESS=BUS.address)
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         import pyatspi as atspi_module
@@ -181,9 +130,7 @@ class AccessibilityTest(unittest.TestCase):
     def setUp(self):
         SERVER.park_pointer()
         EVENTS.clear()
-        self.app = x11.App(SERVER, harness.EXECUTABLE, "a11y-" + self._testMethodName,
-                               {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                                "DBUS_SESSION_BUS_ADDRESS": BUS.address})
+        self.app = x11.App(SERVER, harness.EXECUTABLE, "a11y-" + self._testMethodName, BUS.program_env())
         self.addCleanup(self.app.stop)
         self.app.focus()
         self.root = wait_until("the program on the accessibility bus", self._registered, START_TIMEOUT)

@@ -25,12 +25,13 @@ QFont previewFont()
 
 QPixmap statusIcon() { return QPixmap(QStringLiteral(":/lumiko/status-icon.bmp")); }
 
-QImage render(const QStringList &lines, const QColor &background = Paper, const QString &name = "Podgląd xD")
+QImage render(const QStringList &lines, const QColor &background = Paper, const QString &name = "Podgląd xD",
+             const QFont &font = previewFont())
 {
     QImage image(260, 340, QImage::Format_RGB32);
     image.fill(Qt::gray);
     QPainter canvas(&image);
-    canvas.setFont(previewFont());
+    canvas.setFont(font);
     canvas.setBrush(background);
     canvas.setPen(Ink);
     DrawFriendEntry(canvas, QRect(Origin, QSize(221, 150)), TransparentIcon(statusIcon()), name, lines);
@@ -120,14 +121,16 @@ private slots:
     }
 
     // Each line stands on its cell of the background, which covers the foot
-    // of the line above wherever the font is taller than the 14 pixels.
+    // of the line above wherever the font is taller than the 14 pixels: here
+    // a font tall enough that a descender always reaches the next line.
     void aLineCoversTheFootOfTheLineAbove()
     {
-        const QImage one = render({"y"});
-        const QImage two = render({"y", "y"});
+        QFont tall = previewFont();
+        tall.setPixelSize(22);
+        const QImage one = render({"y"}, Paper, "Podgląd xD", tall);
+        const QImage two = render({"y", "y"}, Paper, "Podgląd xD", tall);
         const int nextLine = 20 + 14;
-        if (inkCount(one, nextLine, nextLine + 3) == 0)
-            QSKIP("this font's descenders end above the next line");
+        QVERIFY2(inkCount(one, nextLine, nextLine + 3) > 0, "the descender does not reach the next line");
         QCOMPARE(inkCount(two, nextLine, nextLine + 3), 0);
         QVERIFY(inkCount(two, nextLine, nextLine + 14) > 0);   // the second line itself is there
     }

@@ -74,6 +74,7 @@ class PreviewRefreshTest : public QObject
     }
 
 private slots:
+    void initTestCase() { TForm1::UseWindowFontEverywhere(); }   // as the program starts
     void init()
     {
         form = std::make_unique<TForm1>();

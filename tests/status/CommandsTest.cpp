@@ -1,6 +1,7 @@
 #include "CommandError.h"
 #include "Commands.h"
 #include "ErrorMessage.h"
+#include "LineBreakCases.h"
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,12 @@ public:
 
 TEST(CopyStatus, ConvertsThenPutsWhatTheFieldGivesBackOnTheClipboard)
 {
-    const struct {
-        std::u16string status, copied;
-    } cases[] = {
-        {u"", u""},
-        {u"ab\r\ncd", u"ab\ncd"},
-        {u"ab\r\n", u"ab\n"},
-        {u"\r\r\n\n", u"\r\n\n"},
-        {u"zażółć\r\n\U0001F600", u"zażółć\n\U0001F600"},
-    };
-    for (const auto &c : cases) {
+    for (const LineBreakCase &c : ReadLineBreakCases()) {
         FakeWindow window;
         CopyStatus(c.status, window);
-        EXPECT_EQ(window.field, c.copied);
-        EXPECT_EQ(window.clipboard, c.copied);
-        EXPECT_EQ(window.steps, (std::vector<std::string>{"set", "clipboard"}));
+        EXPECT_EQ(window.field, c.converted) << c.name;
+        EXPECT_EQ(window.clipboard, c.converted) << c.name;
+        EXPECT_EQ(window.steps, (std::vector<std::string>{"set", "clipboard"})) << c.name;
     }
 
     FakeWindow window;

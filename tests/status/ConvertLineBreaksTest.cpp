@@ -1,49 +1,20 @@
 #include "ConvertLineBreaks.h"
+#include "LineBreakCases.h"
 #include "NaiveConvertLineBreaks.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <ostream>
 #include <random>
 #include <string>
 
 namespace {
 
-struct Case {
-    const char *name;
-    std::u16string input;
-    std::u16string expected;
-};
-
-void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
-
-class ConvertLineBreaksTable : public testing::TestWithParam<Case> {};
-
-TEST_P(ConvertLineBreaksTable, ConvertsAsExpected)
+TEST(ConvertLineBreaks, ConvertsEveryCaseOfTheTable)
 {
-    EXPECT_EQ(ConvertLineBreaks(GetParam().input), GetParam().expected);
+    for (const LineBreakCase &c : ReadLineBreakCases())
+        EXPECT_EQ(ConvertLineBreaks(c.status), c.converted) << c.name;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConvertLineBreaksTable,
-    testing::Values(
-        Case{"Empty", u"", u""},
-        Case{"NoBreaks", u"zażółć gęślą jaźń", u"zażółć gęślą jaźń"},
-        Case{"OneBreak", u"ab\r\ncd", u"ab\ncd"},
-        Case{"TrailingBreak", u"ab\r\n", u"ab\n"},
-        Case{"LeadingBreak", u"\r\nab", u"\nab"},
-        Case{"TwoBreaksInARow", u"\r\n\r\n", u"\n\n"},
-        Case{"CrBeforePair", u"\r\r\n", u"\r\n"},
-        Case{"LoneLf", u"a\nb", u"a\nb"},
-        Case{"LoneCr", u"a\rb", u"a\rb"},
-        Case{"LfCrIsNotAPair", u"\n\r", u"\n\r"},
-        Case{"CrAtEnd", u"ab\r", u"ab\r"},
-        Case{"PairsDoNotOverlap", u"\r\n\n\r\r\n", u"\n\n\r\n"},
-        Case{"NulKept", std::u16string(u"a\0\r\nb", 5), std::u16string(u"a\0\nb", 4)},
-        Case{"ByteOrderMarkKept", u"\uFEFFab\r\n", u"\uFEFFab\n"},
-        Case{"SurrogatePairsKept", u"\U0001F600\r\n\U0001F1F5\U0001F1F1", u"\U0001F600\n\U0001F1F5\U0001F1F1"}),
-    [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 TEST(ConvertLineBreaks, SeventyCharactersWithThreeBreaksGiveSixtySeven)
 {

@@ -1,11 +1,13 @@
 // The core's grapheme clusters against the Unicode Consortium's own test
-// data, read where the unicode-data package installs it (LUMIKO_UNICODE_DIR).
+// data: GraphemeBreakTest as committed in status/unicode, the emoji sequences
+// where the unicode-data package installs them.
 #include "GraphemeClusters.h"
 #include "UnicodeTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace {
 TEST(GraphemeClusters, EveryLineOfUnicodesBreakTestPasses)
 {
     const std::vector<BreakTestLine> lines = ReadGraphemeBreakTest();
-    ASSERT_GT(lines.size(), 600u) << "the test file was not read whole";
+    ASSERT_GT(lines.size(), 1000u) << "the test file was not read whole";
     for (const BreakTestLine &line : lines) {
         SCOPED_TRACE("GraphemeBreakTest.txt line " + std::to_string(line.number) + ": " + line.source);
         EXPECT_EQ(GraphemeBoundaries(line.text), line.boundaries);
@@ -56,6 +58,30 @@ TEST(GraphemeClusters, PropertiesAtTheTablesEdges)
     EXPECT_EQ(GraphemeBreakOf(0xE0001), GraphemeBreak::Control);
     EXPECT_EQ(GraphemeBreakOf(0x10FFFF), GraphemeBreak::Other);
     EXPECT_EQ(GraphemeBreakOf(0x110000), GraphemeBreak::Other);
+
+    // A range may carry a conjunct value beside its break property, or only one of the two.
+    const struct {
+        char32_t codePoint;
+        GraphemeBreak value;
+        IndicConjunctBreak conjunct;
+    } conjuncts[] = {
+        {0x0915, GraphemeBreak::Other, IndicConjunctBreak::Consonant},   // क, the first Devanagari consonant
+        {0x0939, GraphemeBreak::Other, IndicConjunctBreak::Consonant},   // ह, the last
+        {0x093C, GraphemeBreak::Extend, IndicConjunctBreak::Extend},     // nukta
+        {0x094D, GraphemeBreak::Extend, IndicConjunctBreak::Linker},     // virama
+        {0x0D4D, GraphemeBreak::Extend, IndicConjunctBreak::Linker},     // Malayalam's virama
+        {0x200D, GraphemeBreak::ZWJ, IndicConjunctBreak::Extend},
+        {0x200C, GraphemeBreak::Extend, IndicConjunctBreak::None},       // ZWNJ: a mark that ends a conjunct
+        {0x0300, GraphemeBreak::Extend, IndicConjunctBreak::Extend},
+        {u'a', GraphemeBreak::Other, IndicConjunctBreak::None},
+        {0xAC00, GraphemeBreak::LV, IndicConjunctBreak::None},
+        {0x10FFFF, GraphemeBreak::Other, IndicConjunctBreak::None},
+    };
+    for (const auto &c : conjuncts) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << std::uint32_t(c.codePoint));
+        EXPECT_EQ(GraphemeBreakOf(c.codePoint), c.value);
+        EXPECT_EQ(IndicConjunctBreakOf(c.codePoint), c.conjunct);
+    }
 }
 
 TEST(GraphemeClusters, LoneSurrogatesCountAsCodePoints)

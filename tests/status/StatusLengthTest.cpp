@@ -95,7 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A mark typed after a letter belongs to it: the cut before the next
         // mark is inside the letter's cluster, so nothing of them goes in.
         ClusterCase{"MarksAfterTheCaretsLetterGoTogether", u"e", u"\u0301\u0302", 1, u""},
-        ClusterCase{"NoBoundaryAtAllTakesNothing", u"", u"e\u0301\u0302", 2, u""}),
+        ClusterCase{"NoBoundaryAtAllTakesNothing", u"", u"e\u0301\u0302", 2, u""},
+        // क्ष (ka, virama, ssa) is one letter: it goes in whole or not at all,
+        // even after a consonant and virama already before the caret.
+        ClusterCase{"ConjunctPastTheLimitLeftOut", std::u16string(68, u'x'), u"\u0915\u094D\u0937", 2, u""},
+        ClusterCase{"ConjunctThatFitsGoesInWhole", std::u16string(67, u'x'), u"\u0915\u094D\u0937", 3,
+                    u"\u0915\u094D\u0937"},
+        ClusterCase{"ConjunctBeforeTheCaretHoldsWhatFollows", u"\u0915\u094D", u"\u0937\u094D\u0915", 2, u""}),
     [](const testing::TestParamInfo<ClusterCase> &info) { return std::string(info.param.name); });
 
 TEST(FitStatusInsert, HugePasteOfOneClusterCostsNoMoreThanTheRoom)

@@ -40,11 +40,15 @@
 //   lumiko_probe version FILE      prints the version resource of FILE: its
 //                                  fixed file and product versions, then each
 //                                  string as NAME=VALUE, one a line
-//   lumiko_probe hold-clipboard-while-copying TITLE MS
+//   lumiko_probe hold-clipboard-while-copying TITLE MS [close]
 //                                  opens the clipboard and prints "held"; once
 //                                  the window's control 104 (the result field)
 //                                  holds text, keeps it MS milliseconds more,
-//                                  closes it and prints "released"
+//                                  closes it and prints "released". With close,
+//                                  it posts WM_CLOSE to the window as soon as the
+//                                  field holds text, and before closing the
+//                                  clipboard prints "standing" while the window
+//                                  still answers, else "gone"
 //   lumiko_probe folders           prints where Windows keeps programs and the
 //                                  Start menu's: "name<TAB>path" for
 //                                  program-files, common-programs and programs
@@ -52,7 +56,20 @@
 //                                  the shell reads it: its target, working
 //                                  folder, icon ("path,index") and
 //                                  description, a line each
+//   lumiko_probe accessible TITLE  prints what MSAA tells of each visible child
+//                                  of that window: "ID<TAB>role<TAB>name<TAB>HWND",
+//                                  HWND in 8 hexadecimal digits as Wine's relay
+//                                  channel writes it, then for each of its items
+//                                  "ID.N<TAB>role<TAB>name"; CR and LF written
+//                                  as \r and \n, "-" for no name
+//   lumiko_probe end-session TITLE LPARAM
+//                                  asks that window whether the session may end
+//                                  (WM_QUERYENDSESSION with LPARAM, a decimal
+//                                  number such as 1, ENDSESSION_CLOSEAPP), prints
+//                                  its answer, 1 or 0, and on 1 tells it that the
+//                                  session ends (WM_ENDSESSION)
 #include <windows.h>
+#include <oleacc.h>
 #include <psapi.h>
 #include <shlobj.h>
 
@@ -262,7 +279,7 @@ int printVersion(const wchar_t *file)
     return 0;
 }
 
-int holdClipboardWhileCopying(const wchar_t *title, int milliseconds)
+int holdClipboardWhileCopying(const wchar_t *title, int milliseconds, bool close)
 {
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     const HWND window = FindWindowW(nullptr, title);
@@ -279,7 +296,15 @@ int holdClipboardWhileCopying(const wchar_t *title, int milliseconds)
             break;
         Sleep(10);
     }
+    if (close)
+        PostMessageW(window, WM_CLOSE, 0, 0);
     Sleep(static_cast<DWORD>(milliseconds));
+    if (close) {
+        // Asked of the window itself, which answers while its program waits.
+        DWORD_PTR title = 0;
+        const bool standing = SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &title) && title > 0;
+        printLine(standing ? L"standing" : L"gone");
+    }
     CloseClipboard();
     DestroyWindow(owner);
     printLine(L"released");
@@ -341,6 +366,77 @@ int printShortcut(const wchar_t *file)
     return result;
 }
 
+// A name or role of MSAA, CR and LF written as \r and \n, "-" for none.
+std::wstring escaped(const wchar_t *text)
+{
+    if (!text)
+        return L"-";
+    std::wstring line;
+    for (; *text; ++text)
+        line += *text == L'\r' ? L"\\r" : *text == L'\n' ? L"\\n" : std::wstring(1, *text);
+    return line;
+}
+
+std::wstring accessibleLine(IAccessible *object, const std::wstring &label, LONG child)
+{
+    VARIANT which{};
+    which.vt = VT_I4;
+    which.lVal = child;
+    BSTR name = nullptr;
+    VARIANT role{};
+    std::wstring line = label + L"\t";
+    if (SUCCEEDED(object->get_accRole(which, &role)) && role.vt == VT_I4)
+        line += std::to_wstring(role.lVal);
+    else
+        line += L"-";
+    line += L"\t";
+    line += SUCCEEDED(object->get_accName(which, &name)) ? escaped(name) : L"-";
+    SysFreeString(name);
+    VariantClear(&role);
+    return line;
+}
+
+int printAccessible(const wchar_t *title)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    if (!window || FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 1;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        IAccessible *object = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                              reinterpret_cast<void **>(&object))))
+            continue;
+        const std::wstring id = std::to_wstring(GetDlgCtrlID(child));
+        wchar_t handle[32];
+        swprintf(handle, 32, L"\t%08llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(child)));
+        printLine(accessibleLine(object, id, CHILDID_SELF) + handle);
+        LONG items = 0;
+        if (SUCCEEDED(object->get_accChildCount(&items))) {
+            for (LONG k = 1; k <= items; ++k)
+                printLine(accessibleLine(object, id + L"." + std::to_wstring(k), k));
+        }
+        object->Release();
+    }
+    CoUninitialize();
+    return 0;
+}
+
+int endSession(const wchar_t *title, LPARAM reason)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    DWORD_PTR answer = 0;
+    if (!window || !SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, 5000, &answer))
+        return 1;
+    std::printf("%d\n", answer ? 1 : 0);
+    std::fflush(stdout);
+    DWORD_PTR ignored = 0;
+    if (answer && !SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, reason, SMTO_ABORTIFHUNG, 5000, &ignored))
+        return 1;
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -349,6 +445,10 @@ int wmain(int argc, wchar_t **argv)
     // window it asks about was laid out for.
     SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"accessible" && argc == 3)
+        return printAccessible(argv[2]);
+    if (command == L"end-session" && argc == 4)
+        return endSession(argv[2], static_cast<LPARAM>(std::stoul(argv[3])));
     if (command == L"folders" && argc == 2)
         return printFolders();
     if (command == L"shortcut" && argc == 3)
@@ -357,8 +457,8 @@ int wmain(int argc, wchar_t **argv)
         return printLayout(argv[2]);
     if (command == L"version" && argc == 3)
         return printVersion(argv[2]);
-    if (command == L"hold-clipboard-while-copying" && argc == 4)
-        return holdClipboardWhileCopying(argv[2], std::stoi(argv[3]));
+    if (command == L"hold-clipboard-while-copying" && (argc == 4 || (argc == 5 && std::wstring(argv[4]) == L"close")))
+        return holdClipboardWhileCopying(argv[2], std::stoi(argv[3]), argc == 5);
     if (command == L"hold-clipboard" && argc == 2)
         return holdClipboard();
     if (command == L"modules" && argc == 3)
@@ -402,8 +502,9 @@ int wmain(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS | modules TITLE | "
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | selection TITLE ID | post-chars TITLE ID HEX... | "
-                         "key VK | layout TITLE | version FILE | folders | shortcut PATH\n");
+                         "key VK | layout TITLE | version FILE | folders | shortcut PATH | accessible TITLE | "
+                         "end-session TITLE LPARAM\n");
     return 2;
 }

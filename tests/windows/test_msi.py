@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 
 import harness  # noqa: E402
 from harness import BUTTON_COPY, E2EError, wine  # noqa: E402
+from harness.wine import WINE_STEP_TIMEOUT  # noqa: E402
 
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
 NAME = "Lumiko xD"
@@ -34,6 +35,10 @@ INSTALLED_EXE = r"C:\Program Files\Lumiko xD\lumiko.exe"
 UNINSTALL_KEYS = (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
                   r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall")
 PRODUCTS_KEY = r"HKLM\Software\Classes\Installer\Products"
+# Where Windows keeps the files to replace at the next start.
+SESSION_MANAGER_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+# What the restart manager says when it closes a program for an installer.
+ENDSESSION_CLOSEAPP = 1
 # An install or removal writes a few hundred registry values and files.
 MSIEXEC_TIMEOUT = 120.0
 
@@ -116,6 +121,13 @@ def uninstall_entries():
 
 def product_records():
     return {key: values for key, values in registry(PRODUCTS_KEY).items() if values.get("ProductName") == NAME}
+
+
+def replaced_at_restart():
+    """What Windows is to replace or delete at its next start (PendingFileRenameOperations), as reg.exe shows it."""
+    code, output, _ = WINE.in_prefix("wine", "reg", "query", SESSION_MANAGER_KEY, "/v", "PendingFileRenameOperations",
+                                     check=False)
+    return output.strip() if code == 0 else ""
 
 
 def shortcuts():
@@ -217,6 +229,30 @@ class MsiTest(wine.TestCase):
 
         self.assertEqual(msiexec("/x", UPGRADE.windows_path), 0)
         self.assertEqual(traces(), [], "what the uninstall left")
+
+    def test_upgrade_while_the_program_runs_closes_it_and_needs_no_restart(self):
+        """The restart manager asks the running program to close (WM_QUERYENDSESSION, then WM_ENDSESSION with
+        ENDSESSION_CLOSEAPP): it closes with 0, leaving its copy on the clipboard, and the upgrade replaces
+        lumiko.exe at once, with no restart asked (3010, which Wine gives as its low byte, 194).
+
+        Wine's msiexec has no restart manager: the test asks the program as the restart manager would, then
+        upgrades."""
+        self.assertEqual(msiexec("/i", MSI.windows_path), 0)
+        self.start(INSTALLED_EXE)
+        text = "Zażółć\ngęślą"
+        WINE.type_text(text)
+        WINE.set_clipboard("before")
+        self.app.click(BUTTON_COPY)
+        self.assertClipboard(text.encode())
+
+        self.assertEqual(WINE.probe("end-session", harness.MAIN_TITLE, str(ENDSESSION_CLOSEAPP)), ["1"],
+                         "the program lets the installer close it")
+        self.assertEqual(self.app.wait_exit(WINE_STEP_TIMEOUT), 0)
+        self.assertEqual(WINE.clipboard(), text.encode(), "the copy outlives the program")
+
+        self.assertEqual(msiexec("/i", UPGRADE.windows_path), 0, "upgraded with no restart asked")
+        self.assertInstalled(UPGRADE)
+        self.assertNotIn("lumiko", replaced_at_restart().lower(), "nothing of the program left for a restart")
 
 
 if __name__ == "__main__":

@@ -89,12 +89,23 @@ def ink_runs(image, left, right, top, bottom):
     return runs
 
 
-class ClipboardHolder:
-    """lumiko_probe holding the clipboard until `milliseconds` after the window's result field takes text."""
+# What WM_QUERYENDSESSION and WM_ENDSESSION say in their lParam.
+ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF = 0x1, 0x80000000
 
-    def __init__(self, test, milliseconds):
+
+def relay(*functions):
+    """Wine's relay channel is to log each call of `functions` ("dll.Function") in the programs started from now on."""
+    WINE.in_prefix("wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
+                   "/d", ";".join(functions), "/f", timeout=60)
+
+
+class ClipboardHolder:
+    """lumiko_probe holding the clipboard until `milliseconds` after the window's result field takes text;
+    with `close`, posting WM_CLOSE to the window as soon as the field has taken it."""
+
+    def __init__(self, test, milliseconds, close=False):
         self.process = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard-while-copying", MAIN_TITLE,
-                                         str(milliseconds)], env=WINE.windows_env,
+                                         str(milliseconds)] + (["close"] if close else []), env=WINE.windows_env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         test.addCleanup(self.process.stdout.close)
         test.addCleanup(self.process.wait)
@@ -191,6 +202,11 @@ def edit_key_cases():
 class WineTest(cases.SharedCases, wine.TestCase):
     PLATFORM = "wine"
 
+    # The shared emoji cases are rows of edit-keys.tsv, every one of which
+    # test_editing_keys_never_split_a_character runs here; an emoji through
+    # "Kopiuj" is the surrogate-halves test's last step.
+    test_shared_emoji_kept_whole_by_the_keys_beside_it = None
+
     def test_window_is_centred_with_its_icon_and_styled_controls_and_exits_with_0(self):
         self.start()
         x, y, width, height, viewable = self.app.geometry()
@@ -253,29 +269,6 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.dismiss(ABOUT_TITLE)
         self.waitForFocus(BUTTON3)
 
-    def test_copy_while_another_program_holds_the_clipboard(self):
-        self.start()
-        WINE.type_text("ab\ncd")
-        WINE.set_clipboard("before")
-        holder = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard"], env=WINE.windows_env,
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.addCleanup(holder.kill)
-        ready, _, _ = select.select([holder.stdout], [], [], WINE_STEP_TIMEOUT)
-        self.assertEqual(holder.stdout.readline().strip() if ready else b"", b"held")
-
-        self.app.click(BUTTON_COPY)
-        self.box(ERROR_TITLE)
-        statics = [(text, icon) for kind, text, icon in WINE.controls(ERROR_TITLE) if kind == "Static"]
-        self.assertEqual(sorted(statics), [("", True), ("Cannot open clipboard.", False)], "the error icon and text")
-        self.assertEqual(WINE.clipboard(), b"before", "the clipboard kept what it held")
-
-        holder.stdin.close()
-        holder.wait(timeout=WINE_STEP_TIMEOUT)
-        self.dismiss(ERROR_TITLE)
-        self.assertTrue(self.app.alive())
-        self.app.click(BUTTON_COPY)
-        self.assertClipboard(b"ab\ncd")
-
     def test_preview_draws_the_icon_the_bold_name_and_lines_14_pixels_apart(self):
         self.start()
         WINE.type_text("HHH\nHHH\nHHH\nPodgląd xD")
@@ -330,8 +323,8 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     resolution, children = window_layout()
                     self.assertEqual(resolution, dpi)
                     width, height = self.client[2:]
-                    self.assertLessEqual(abs(width - 627 * dpi / 96), 2, "client width %d" % width)
-                    self.assertLessEqual(abs(height - 210 * dpi / 96), 2, "client height %d" % height)
+                    self.assertLessEqual(abs(width - WINDOW_SIZE[0] * dpi / 96), 2, "client width %d" % width)
+                    self.assertLessEqual(abs(height - WINDOW_SIZE[1] * dpi / 96), 2, "client height %d" % height)
                     for control in (LABEL1, BUTTON1, BUTTON2, BUTTON3, LABEL_REMAINING):
                         (_, _, room_x, room_y), (text_x, text_y) = children[control]
                         # A button's caption also leaves room for its edges.
@@ -378,8 +371,7 @@ class WineTest(cases.SharedCases, wine.TestCase):
 
     def test_refused_enter_and_paste_beep_once_each(self):
         # Wine's relay channel logs each call of MessageBeep that reaches user32.
-        WINE.in_prefix("wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
-                 "/d", "user32.MessageBeep", "/f", timeout=60)
+        relay("user32.MessageBeep")
         self.start(env=dict(WINEDEBUG="-all,+relay"))
 
         def beeps():
@@ -394,14 +386,8 @@ class WineTest(cases.SharedCases, wine.TestCase):
         WINE.set_clipboard("zz")
         WINE.key("ctrl+v")
         wait_until("a second beep", lambda: beeps() == 2)
-        # The count is the label's text; the list's text is the entry as drawn.
         texts = {text for _, text, _ in WINE.controls(MAIN_TITLE)}
         self.assertIn("Zostało 0 znaków", texts)
-        entry = [text for kind, text, _ in WINE.controls(MAIN_TITLE) if kind == "ListBox"]
-        self.assertEqual(len(entry), 1)
-        # The name, then the editor's lines as it wraps them.
-        self.assertTrue(entry[0].startswith("Podgląd xD\\nb"), entry)
-        self.assertEqual(entry[0].replace("\\n", ""), "Podgląd xD" + "b" * 69 + "c")
         self.assertEqual(WINE.memo_text(), "b" * 69 + "c")
         self.assertEqual(beeps(), 2, "one beep for each refusal")
 
@@ -444,8 +430,9 @@ class WineTest(cases.SharedCases, wine.TestCase):
                 if fails:
                     self.box(ERROR_TITLE)
                     self.assertEqual(holder.process.poll(), None, "the box shows while the clipboard is held")
-                    statics = [text for kind, text, _ in WINE.controls(ERROR_TITLE) if kind == "Static"]
-                    self.assertIn("Cannot open clipboard.", statics)
+                    statics = [(text, icon) for kind, text, icon in WINE.controls(ERROR_TITLE) if kind == "Static"]
+                    self.assertEqual(sorted(statics), [("", True), ("Cannot open clipboard.", False)],
+                                     "the error icon and text")
                     self.assertEqual(WINE.clipboard(), b"before", "the clipboard kept what it held")
                     self.assertEqual(holder.read_line(), b"released")
                     self.dismiss(ERROR_TITLE)
@@ -456,6 +443,103 @@ class WineTest(cases.SharedCases, wine.TestCase):
                     self.assertClipboard(b"ab\ncd")
                     self.assertEqual(WINE.find_windows(ERROR_TITLE, self.app.process.pid), [], "no error box")
                 self.app.stop()
+
+    def test_screen_reader_hears_the_count_and_reads_the_names_and_the_entry(self):
+        """Through MSAA as a screen reader asks, and through the relay channel for what Wine's MSAA does not keep:
+        the count a polite live region, the entry's name and lines an annotation of the list's item."""
+        relay("user32.NotifyWinEvent")
+        # Wine's accessibility service keeps no annotation; it logs each one it is given.
+        self.start(env=dict(WINEDEBUG="-all,+relay,fixme+oleacc"))
+
+        def accessible():
+            """{control id: (role, name, window handle as the relay channel writes it)}."""
+            lines = WINE.probe("accessible", MAIN_TITLE) or []
+            return {int(control): (int(role), name, handle)
+                    for control, role, name, handle in (line.split("\t") for line in lines if "." not in line.split("\t")[0])}
+
+        controls = wait_until("MSAA's reading of the window", lambda: accessible() or None)
+        # The editor and the result field by names of their own, in Polish
+        # (not the hidden icon's text), the count by its text.
+        self.assertEqual(controls[MEMO1][:2], (42, "Opis statusu"))
+        self.assertEqual(controls[EDIT1][:2], (42, "Opis po zamianie znaków końca wiersza"))
+        self.assertEqual(controls[LABEL_REMAINING][1], "Zostało 70 znaków")
+        self.assertEqual(controls[LISTBOX][1], "-", "the entry is not carried in the list's window text")
+        # The relay channel writes a window's handle in 8 digits, Wine's own
+        # messages in 16, capitals for A to F.
+        count, listbox = controls[LABEL_REMAINING][2], controls[LISTBOX][2].upper().zfill(16)
+
+        live_region = "Call user32.NotifyWinEvent(00008019,%s,fffffffc,00000000)" % count
+        polite = "AccPropServices_SetHwndProp (%s 4294967292 0 {c12bcd8e-2a8e-4950-8ae7-3625111d58eb}" \
+            % count.upper().zfill(16)
+        entry_named = "AccPropServices_SetHwndPropStr (%s 4294967292 1 {608d3df8-8128-4aa7-a428-f55e49267291} " \
+            % listbox
+
+        def told():
+            """How often the count was announced, and the texts the entry was named, in order."""
+            log = self.app.output()
+            return log.count(live_region), re.findall(re.escape(entry_named) + r'L"(.*)"\)', log)
+
+        self.assertEqual(told(), (0, []), "nothing told before a change")
+        steps = [
+            # (keys, the count then, live-region changes told in all, the entry's names in all)
+            ("a", "Zostało 69 znaków", 1, ["Podgl\\0105d xD\\na"]),
+            ("Return", "Zostało 67 znaków", 2, ["Podgl\\0105d xD\\na"]),
+            ("b", "Zostało 66 znaków", 3, ["Podgl\\0105d xD\\na", "Podgl\\0105d xD\\na\\nb"]),
+        ]
+        for key, text, announced, names in steps:
+            WINE.key(key)
+            wait_until("the count %r announced" % text, lambda: told() == (announced, names))
+            self.assertEqual(accessible()[LABEL_REMAINING][1], text)
+        log = self.app.output()
+        self.assertIn(polite, log, "the count marked a live region")
+        self.assertIn("{VT_I4: 1}", log[log.index(polite):].splitlines()[0], "polite")
+        # Emptied, the entry is its name alone again: its annotation goes.
+        WINE.key("ctrl+a", "Delete")
+        wait_until("the entry's annotation taken away", lambda: "AccPropServices_ClearHwndProps (%s 4294967292 1"
+                   % listbox in self.app.output())
+        self.assertEqual(told()[0], 4)
+
+    def test_session_end_and_an_installer_close_the_window_keeping_the_copy(self):
+        """An installer's restart manager, a logoff and a shutdown each close the window as its close button
+        does: exit code 0, and the clipboard keeps what "Kopiuj" put there."""
+        for reason in (ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF, 0):
+            with self.subTest(reason=hex(reason)):
+                self.start()
+                WINE.type_text("ab\ncd")
+                WINE.wait_for_memo("ab\ncd")
+                WINE.set_clipboard("before")
+                self.app.click(BUTTON_COPY)
+                self.assertClipboard(b"ab\ncd")
+                self.assertEqual(WINE.probe("end-session", MAIN_TITLE, str(reason)), ["1"], "the session may end")
+                self.assertEqual(self.app.wait_exit(WINE_STEP_TIMEOUT), 0)
+                self.assertEqual(WINE.clipboard(), b"ab\ncd")
+
+    def test_a_close_request_during_kopiuj_waits_for_the_command(self):
+        """A close request posted while "Kopiuj" waits for a clipboard held by another program is carried out
+        once the text is copied, or once the error box that tells it was not has been answered."""
+        cases = [
+            # (how long the clipboard is held after the click, whether the error box shows)
+            (300, False),
+            (4000, True),
+        ]
+        for milliseconds, fails in cases:
+            with self.subTest(held=milliseconds):
+                self.start()
+                WINE.type_text("ab\ncd")
+                WINE.wait_for_memo("ab\ncd")
+                WINE.set_clipboard("before")
+                holder = ClipboardHolder(self, milliseconds, close=True)
+                self.app.click(BUTTON_COPY)
+                if fails:
+                    self.box(ERROR_TITLE)
+                    self.assertIsNotNone(WINE.probe("places", MAIN_TITLE), "the window stands while its error box shows")
+                    self.assertEqual(WINE.clipboard(), b"before")
+                    self.dismiss(ERROR_TITLE)
+                else:
+                    self.assertEqual(holder.read_line(), b"standing", "the window stands while the command waits")
+                    self.assertEqual(holder.read_line(), b"released")
+                    self.assertClipboard(b"ab\ncd")
+                self.assertEqual(self.app.wait_exit(WINE_STEP_TIMEOUT), 0)
 
     def test_version_resource(self):
         with open(os.path.join(PROJECT_DIR, "CMakeLists.txt"), encoding="utf-8") as cmake:
@@ -539,6 +623,12 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.waitForMemo("a\U0001F600bcd", 6)
         WINE.key("Left", "Left", "Left", "BackSpace")
         self.waitForMemo("abcd", 1)
+        # And "Kopiuj" hands the clipboard the emoji whole, as UTF-8.
+        WINE.in_prefix("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "d83d", "de00")
+        self.waitForMemo("a\U0001F600bcd", 3)
+        WINE.set_clipboard("before")
+        self.app.click(BUTTON_COPY)
+        self.assertClipboard("a\U0001F600bcd".encode())
 
 if __name__ == "__main__":
     sys.exit(harness.run_tests("Wine end-to-end tests"))

@@ -14,11 +14,14 @@ Each platform is a back end of its own module, each verb written there once:
 What does not depend on the platform lives here: the window's layout, the
 bounded waits, the exact wait for the clipboard, pictures, the artifacts
 folder, the runner and its skip. `harness.cases` holds the cases every
-platform is held to. Only the Python standard library is used.
+platform is held to; `harness.atspi` reads the program as assistive tools do
+(the count of what is left, on X11 and sway). Only the Python standard library
+is used.
 """
 
 import ctypes
 import ctypes.util
+import json
 import os
 import re
 import shutil
@@ -33,14 +36,27 @@ from dataclasses import dataclass
 MAIN_TITLE = "Lumiko xD"
 ABOUT_TITLE = "O programie..."
 
-# Where the controls sit in the window's client area: (x, y, width, height).
-WINDOW_SIZE = (627, 210)
-RESULT_FIELD = (4, 4, 389, 21)
-EDITOR = (4, 28, 389, 149)
-BUTTON_REPLACE = (400, 4, 73, 25)
-BUTTON_COPY = (476, 4, 75, 25)
-BUTTON_ABOUT = (556, 4, 65, 25)
-PREVIEW_LIST = (400, 36, 221, 169)
+# The window's layout from tests/window/Unit1.json, the one table its two
+# descriptions (Unit1.ui and Unit1.rc) are held against.
+WINDOW_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "window", "Unit1.json")
+
+
+def _window_layout():
+    with open(WINDOW_TABLE, encoding="utf-8") as table:
+        window = json.load(table)
+    controls = {control["name"]: tuple(control["place"] + control["size"]) for control in window["controls"]}
+    return tuple(window["client"]), controls
+
+
+# Where the controls sit in the window's client area: (x, y, width, height),
+# each by its name in the table.
+WINDOW_SIZE, CONTROLS = _window_layout()
+RESULT_FIELD = CONTROLS["Edit1"]
+EDITOR = CONTROLS["Memo1"]
+BUTTON_REPLACE = CONTROLS["Button1"]
+BUTTON_COPY = CONTROLS["Button2"]
+BUTTON_ABOUT = CONTROLS["Button3"]
+PREVIEW_LIST = CONTROLS["ListboxFriends"]
 
 SCREEN = (1280, 800)
 
@@ -333,9 +349,19 @@ class App(RunningProgram):
         """Waits for the program's error box; returns the back end's handle of it."""
         raise NotImplementedError
 
+    # The private accessibility bus the program was started on (harness.atspi), if any.
+    accessibility = None
+    _count_reader = None
+
     def remaining(self):
-        """The count of what is left as shown ("Zostało 0 znaków"), or None where the back end cannot read it."""
-        return None
+        """The count of what is left as shown ("Zostało 0 znaków"), read as assistive tools read it; None
+        where the program was not started on an accessibility bus."""
+        if self.accessibility is None:
+            return None
+        if self._count_reader is None:
+            from harness import atspi
+            self._count_reader = atspi.LabelReader(self.accessibility, self.process.pid, "Zosta")
+        return self._count_reader.text()
 
 
 class TestCase(unittest.TestCase):
@@ -350,6 +376,8 @@ class TestCase(unittest.TestCase):
 
         `alongside`: the test's earlier instance keeps running and the
         clipboard is left as it is, held by that instance or by the test.
+        `accessible=True`: on the desktop's accessibility bus, so that
+        App.remaining() can read the count.
         """
         if alongside:
             options["clipboard_free"] = False

@@ -58,7 +58,7 @@ class SharedCases:
 
     Each case starts the program afresh, brings the text in as a person
     would, presses "Kopiuj" with the pointer and reads the clipboard with
-    another program; where the back end reads the count, the count too.
+    another program; in the limit's cases, the count too, as assistive tools read it.
     """
 
     PLATFORM = None
@@ -71,15 +71,14 @@ class SharedCases:
     def _copy_and_check(self, app, copied, count=None):
         app.click(BUTTON_COPY)
         self.assertClipboard(copied.encode())
-        shown = app.remaining()
-        if count is not None and shown is not None:
-            self.assertEqual(shown, count, "the count of what is left")
+        if count is not None:
+            self.assertEqual(app.remaining(), count, "the count of what is left")
 
     def test_shared_limit_of_seventy(self):
         for name, typed, pasted, copied, count in LIMIT:
             with self.subTest(name):
                 self._skip_unless_driven(name)
-                app = self.start(name=name)
+                app = self.start(name=name, accessible=True)
                 self.desktop.type_text(typed)
                 if pasted is not None:
                     self.desktop.set_clipboard(pasted)

@@ -71,6 +71,7 @@ class Sway(harness.Desktop):
         self.user = _unprivileged_user()
         self.processes = []
         self.pointer = None
+        self.accessibility = None
         self._clipboard_holders = []
         self.folder = tempfile.mkdtemp(prefix="lumiko-wayland-")
         try:
@@ -178,11 +179,18 @@ class Sway(harness.Desktop):
                                                    done.stderr.decode(errors="replace").strip()))
         return done
 
-    def start(self, label):
-        """Starts the program once the clipboard is empty; the compositor gives its window the focus."""
+    def start(self, label, accessible=False):
+        """Starts the program once the clipboard is empty; the compositor gives its window the focus.
+        `accessible`: on the session's accessibility bus."""
         # On Wayland the clipboard's text goes with the program that offered it.
         wait_until("the clipboard to be empty", lambda: not self.clipboard_types())
-        return App(self, "%s-%s" % (self.name, label))
+        if accessible and self.accessibility is None:
+            from harness import atspi
+            self.accessibility = atspi.AccessibilityBus(self.env, self._command)
+        app = App(self, "%s-%s" % (self.name, label), self.accessibility.program_env() if accessible else None)
+        if accessible:
+            app.accessibility = self.accessibility
+        return app
 
     # --- windows, as the compositor sees them ------------------------------
 
@@ -283,6 +291,8 @@ class Sway(harness.Desktop):
         self.drop_clipboard()
         if self.pointer:
             self.pointer.close()
+        if self.accessibility is not None:
+            self.accessibility.close()
         # The compositor last: its clients end with their connection to it.
         for process, _ in reversed(self.processes):
             _stop(process)
@@ -358,9 +368,9 @@ class _RemotePointer:
 class App(harness.App):
     """One running instance of the program in a sway session, and its main window."""
 
-    def __init__(self, sway, name):
+    def __init__(self, sway, name, extra_env=None):
         self.sway = self.desktop = sway
-        self.process = sway.spawn([sway.executable], name)
+        self.process = sway.spawn([sway.executable], name, extra_env)
         # Mapped, focused and drawn at its size: sway places a floating
         # window by the size the program first gives it.
         self.window = self.await_main_window(

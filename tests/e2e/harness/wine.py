@@ -244,7 +244,8 @@ class TestCase(harness.TestCase):
 
     CLIPBOARD_TIMEOUT = WINE_STEP_TIMEOUT
 
-    def start(self, program=None, env=None, name=None):
+    def start(self, program=None, env=None, name=None, accessible=False):
+        # The probe reads the count whatever the start: `accessible` is for the Qt back ends.
         app = super().start(name, program=program, env=env)
         self.frame, self.client = app.frame, app.client
         return app

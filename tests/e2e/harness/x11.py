@@ -44,6 +44,7 @@ class XServer(harness.Desktop):
         require_tools(TOOLS)
         self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
         self.process = None
+        self.accessibility = None
         self._clipboard_holders = []
         try:
             self.display = ":%d" % self._start_xvfb(width, height)
@@ -106,16 +107,28 @@ class XServer(harness.Desktop):
                                                    done.stderr.decode(errors="replace").strip()))
         return done
 
-    def start(self, label, executable=None, extra_env=None, clipboard_free=True):
+    def start(self, label, executable=None, extra_env=None, clipboard_free=True, accessible=False):
         """Starts the program (or `executable`), once nobody holds the clipboard unless `clipboard_free` is
-        false; gives its window the focus."""
+        false; gives its window the focus. `accessible`: on this server's accessibility bus."""
         # The CLIPBOARD selection belongs to the program and goes with it:
         # each instance starts with nothing on it.
         if clipboard_free:
             wait_until("the clipboard to be free", lambda: self.clipboard() is None)
-        app = App(self, executable or harness.EXECUTABLE, label, extra_env)
+        env = dict(extra_env or {})
+        if accessible:
+            env.update(self.accessibility_bus().program_env())
+        app = App(self, executable or harness.EXECUTABLE, label, env)
+        if accessible:
+            app.accessibility = self.accessibility
         app.focus()
         return app
+
+    def accessibility_bus(self):
+        """The server's private accessibility bus, started on first need."""
+        if self.accessibility is None:
+            from harness import atspi
+            self.accessibility = atspi.AccessibilityBus(self.env)
+        return self.accessibility
 
     # --- windows -----------------------------------------------------------
 
@@ -249,6 +262,8 @@ class XServer(harness.Desktop):
 
     def close(self):
         self.drop_clipboard()
+        if self.accessibility is not None:
+            self.accessibility.close()
         _stop(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 

@@ -1,0 +1,139 @@
+"""The program as assistive tools read it, through a private AT-SPI bus.
+
+`AccessibilityBus` starts a private D-Bus session with its own accessibility
+bus (at-spi-bus-launcher, which brings up the registry), as a desktop session
+has; a program started with `AccessibilityBus.program_env()` puts itself on
+it. `label_text()` reads a label there with gdbus alone, so any back end can
+use it without Python bindings (test_accessibility.py reads the whole tree
+with pyatspi, as Orca does).
+"""
+
+import os
+import re
+import select
+import subprocess
+
+import harness
+from harness import E2EError, START_TIMEOUT, STEP_TIMEOUT, wait_until
+
+BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+ROOT = "/org/a11y/atspi/accessible/root"
+
+
+class AccessibilityBus:
+    """A private D-Bus session with an AT-SPI bus on it, for programs started with `env`.
+
+    `command` makes the command line that runs a program as the desktop's
+    clients run (a bus lets in only its own user); by default, as it is.
+    """
+
+    def __init__(self, env, command=list):
+        harness.require_tools(("dbus-daemon", "gdbus"))
+        self.command = command
+        self.processes = []
+        try:
+            session = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env,
+                                  stdout=subprocess.PIPE)
+            self.address = self._read_address(session)
+            self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self.address)
+            self.env.pop("AT_SPI_BUS_ADDRESS", None)
+            launcher = next((path for path in BUS_LAUNCHERS if os.access(path, os.X_OK)), None)
+            if launcher is None:
+                raise E2EError("at-spi-bus-launcher not found (scripts/setup.sh installs at-spi2-core)")
+            self._start([launcher, "--launch-immediately"], self.env)
+            self.accessibility_address = wait_until("the accessibility bus on the session bus",
+                                                    self._accessibility_address, START_TIMEOUT)
+        except BaseException:
+            self.close()
+            raise
+
+    def program_env(self):
+        """What a Qt program's environment needs to put itself on this bus."""
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+    def _start(self, command, env, stdout=None):
+        log = open(os.path.join(harness.artifacts_dir(), os.path.basename(command[0]) + ".log"), "wb")
+        with log:
+            process = subprocess.Popen(self.command(command), env=env, stdin=subprocess.DEVNULL,
+                                       stdout=stdout if stdout else log, stderr=log,
+                                       preexec_fn=harness._die_with_parent)
+        self.processes.append(process)
+        return process
+
+    @staticmethod
+    def _read_address(process):
+        ready, _, _ = select.select([process.stdout], [], [], START_TIMEOUT)
+        line = process.stdout.readline().decode().strip() if ready else ""
+        if not line:
+            raise E2EError("dbus-daemon did not print its address (exit code %s)" % process.poll())
+        return line
+
+    def _accessibility_address(self):
+        done = self.call(self.address, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=False)
+        found = re.search(r"'(unix:[^']*)'", done) if done else None
+        return found.group(1) if found else None
+
+    def call(self, address, destination, path, method, *args, check=True):
+        """What gdbus prints for one call on the bus at `address`, or None where it fails and `check` is false."""
+        try:
+            done = subprocess.run(self.command(["gdbus", "call", "--address", address, "--dest", destination,
+                                                "--object-path", path, "--method", method] + list(args)),
+                                  capture_output=True, timeout=STEP_TIMEOUT, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise E2EError("gdbus %s on %s did not answer within %.1f s" % (method, destination, STEP_TIMEOUT)) from None
+        if done.returncode != 0:
+            if check:
+                raise E2EError("gdbus %s on %s failed: %s" % (method, destination, done.stderr.decode(errors="replace")))
+            return None
+        return done.stdout.decode("utf-8", errors="replace")
+
+    def close(self):
+        for process in reversed(self.processes):
+            harness._stop(process)
+
+
+def _children(bus, address, name, path):
+    listed = bus.call(address, name, path, "org.a11y.atspi.Accessible.GetChildren", check=False)
+    # GVariant's text names the type of the first path only.
+    return re.findall(r"\('([^']+)', (?:objectpath )?'([^']+)'\)", listed or "")
+
+
+def _name(bus, address, name, path):
+    shown = bus.call(address, name, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name")
+    found = re.match(r"\(<'(.*)'>,\)\s*$", shown, re.S)
+    return found.group(1) if found else ""
+
+
+class LabelReader:
+    """Reads the name of one label of the program with process id `pid`: the first whose name starts with `prefix`."""
+
+    def __init__(self, bus, pid, prefix):
+        self.bus = bus
+        self.address = bus.accessibility_address
+        self.prefix = prefix
+        self.application = wait_until("the program on the accessibility bus", lambda: self._application(pid),
+                                      START_TIMEOUT)
+        self.label = None
+
+    def _application(self, pid):
+        for name, path in _children(self.bus, self.address, "org.a11y.atspi.Registry", ROOT):
+            owner = self.bus.call(self.address, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus.GetConnectionUnixProcessID", name, check=False)
+            if owner and re.search(r"\b%d\b" % pid, owner) and _children(self.bus, self.address, name, path):
+                return name
+        return None
+
+    def _find(self):
+        stack = [ROOT]
+        while stack:
+            path = stack.pop()
+            if path != ROOT and _name(self.bus, self.address, self.application, path).startswith(self.prefix):
+                return path
+            stack += [child for owner, child in _children(self.bus, self.address, self.application, path)
+                      if owner == self.application]
+        raise E2EError("no accessible named %r... in the program's window" % self.prefix)
+
+    def text(self):
+        if self.label is None:
+            self.label = self._find()
+        return _name(self.bus, self.address, self.application, self.label)
