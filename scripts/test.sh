@@ -23,11 +23,13 @@ passed=0
 failed=0
 skipped=0
 
-# Configures and builds one preset, saying how long it took.
+# Configures and builds one preset, saying how long it took; any further
+# arguments go to the build (a number of jobs, say).
 build_preset() {
     local preset=$1 start=$SECONDS
+    shift
     echo "== build $preset"
-    cmake --preset "$preset" && cmake --build --preset "$preset" || return 1
+    cmake --preset "$preset" && cmake --build --preset "$preset" "$@" || return 1
     echo "== build $preset: $((SECONDS - start)) s"
 }
 
@@ -68,7 +70,10 @@ else
     failed=$((failed + 1))
 fi
 
-if build_preset sanitize; then
+# Built beside the default tests, it leaves them a core: their end-to-end
+# tests wait for the program in bounded steps.
+build_jobs=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
+if build_preset sanitize -j "$build_jobs"; then
     test_preset sanitize build-sanitize
 else
     failed=$((failed + 1))
