@@ -1,18 +1,16 @@
 #include "StatusMemo.h"
 
 #include "StatusLength.h"
-#include "TextEditing.h"
 #include "Utf16.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
-
-#include <limits>
 
 namespace {
 
@@ -53,6 +51,10 @@ StatusMemo::StatusMemo(QWidget *parent)
     QScrollBar *bar = verticalScrollBar();
     bar->setEnabled(false);
     connect(bar, &QScrollBar::rangeChanged, bar, [bar](int minimum, int maximum) { bar->setEnabled(maximum > minimum); });
+    // Whoever changes the document past this widget's own handlers (an
+    // assistive tool writing through Qt's accessibility, setPlainText) is
+    // held to the same model, before anything else hears of the change.
+    connect(document(), &QTextDocument::contentsChanged, this, &StatusMemo::checkChange);
 }
 
 QString StatusMemo::statusText() const
@@ -67,32 +69,145 @@ int StatusMemo::remaining() const
     return StatusRemaining(Utf16View(document()->toRawText()));
 }
 
-int StatusMemo::room() const
+TextSelection StatusMemo::selection() const
 {
     const QTextCursor cursor = textCursor();
-    return StatusRoom(Utf16View(document()->toRawText()), std::size_t(cursor.selectionStart()),
-                      std::size_t(cursor.selectionEnd()));
+    return {std::size_t(cursor.anchor()), std::size_t(cursor.position())};
 }
 
-QString StatusMemo::fitted(const QString &incoming, int room) const
+EditAnswer StatusMemo::ask(const EditRequest &request, TextSelection selected) const
 {
-    // A combining mark joins the letter before the cursor, and a regional
-    // indicator may pair with one there: the line up to the cursor decides
-    // where clusters start.
-    const int start = textCursor().selectionStart();
-    const QTextBlock block = document()->findBlock(start);
-    const QString before = block.text().left(start - block.position());
-    return FromUtf16(FitStatusInsert(Utf16View(incoming), room, Utf16View(before)));
+    const QString text = document()->toRawText();
+    return AnswerInput(Utf16View(text), selected, request, LineBreakForm::ParagraphSeparator);
 }
 
-StatusMemo::Taken StatusMemo::taken(const QString &incoming, const QString &fits) const
+EditAnswer StatusMemo::put(const EditRequest &request)
 {
-    if (fits.isEmpty() && !incoming.isEmpty())
-        return Taken::Nothing;
-    // Cut or not: the same text with no limit at all tells.
-    const bool whole = fits.size() == incoming.size()
-        || fits == FromUtf16(FitStatusInsert(Utf16View(incoming), std::numeric_limits<int>::max()));
-    return whole ? Taken::Whole : Taken::Part;
+    EditAnswer answer = ask(request);
+    apply(answer);
+    tell(answer);
+    return answer;
+}
+
+void StatusMemo::apply(const EditAnswer &answer)
+{
+    QTextCursor cursor = textCursor();
+    if (answer.changesText()) {
+        applying = true;
+        cursor.setPosition(int(answer.replaced.start));
+        cursor.setPosition(int(answer.replaced.end), QTextCursor::KeepAnchor);
+        // The paragraph separators of the replacement become blocks.
+        cursor.insertText(FromUtf16(answer.replacement));
+        applying = false;
+        approved = document()->toRawText();
+    }
+    cursor.setPosition(int(answer.selection.anchor));
+    cursor.setPosition(int(answer.selection.caret), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void StatusMemo::tell(const EditAnswer &answer)
+{
+    if (!answer.rings())
+        return;
+    QApplication::beep();
+    emit limitReached(FromUtf16(answer.description));
+}
+
+void StatusMemo::checkChange()
+{
+    if (applying)
+        return;
+    const QString now = document()->toRawText();
+    if (now == approved)
+        return;
+    // What changed: all between what the two texts begin and end with alike.
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(now.size(), approved.size());
+    while (prefix < shorter && now[prefix] == approved[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && now[now.size() - 1 - suffix] == approved[approved.size() - 1 - suffix])
+        ++suffix;
+    const QString inserted = now.mid(prefix, now.size() - suffix - prefix);
+    if (inserted.isEmpty()) {
+        // Taking text away never breaks the limit (undo, Qt's own deletions).
+        approved = now;
+        return;
+    }
+    const TextSelection replaced{std::size_t(prefix), std::size_t(approved.size() - suffix)};
+    const EditAnswer answer = AnswerInput(Utf16View(approved), replaced, {InputWay::OtherProgram, Utf16View(inserted)},
+                                          LineBreakForm::ParagraphSeparator);
+    const QString allowed = FromUtf16(AppliedText(Utf16View(approved), answer));
+    if (allowed != now) {
+        // The change is taken back and the model's edit made in its place,
+        // so that an undo takes back the whole of what went in, never
+        // bringing back what the model left out.
+        applying = true;
+        for (int step = 0; step < 4 && document()->toRawText() != approved && document()->isUndoAvailable(); ++step)
+            document()->undo();
+        applying = false;
+        if (document()->toRawText() != approved)
+            holdText(approved);
+        holdText(allowed);
+    }
+    approved = allowed;
+    tell(answer);
+}
+
+void StatusMemo::holdText(const QString &target)
+{
+    const QString now = document()->toRawText();
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(now.size(), target.size());
+    while (prefix < shorter && now[prefix] == target[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && now[now.size() - 1 - suffix] == target[target.size() - 1 - suffix])
+        ++suffix;
+    applying = true;
+    QTextCursor cursor(document());
+    // One step for undo, what goes and what comes together.
+    cursor.beginEditBlock();
+    cursor.setPosition(int(prefix));
+    cursor.setPosition(int(now.size() - suffix), QTextCursor::KeepAnchor);
+    cursor.insertText(target.mid(prefix, target.size() - suffix - prefix));
+    cursor.endEditBlock();
+    applying = false;
+}
+
+std::optional<EditKey> StatusMemo::editKey(const QKeyEvent &event) const
+{
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() == Qt::Key_Backspace && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier))
+        return EditKey::Backspace;
+    if (event.matches(QKeySequence::DeleteStartOfWord))
+        return EditKey::WordBackspace;
+    if (event.matches(QKeySequence::Delete))
+        return EditKey::Delete;
+    if (event.matches(QKeySequence::MoveToPreviousChar))
+        return EditKey::Left;
+    if (event.matches(QKeySequence::MoveToNextChar))
+        return EditKey::Right;
+    if (event.matches(QKeySequence::SelectPreviousChar))
+        return EditKey::ShiftLeft;
+    if (event.matches(QKeySequence::SelectNextChar))
+        return EditKey::ShiftRight;
+    return std::nullopt;
+}
+
+bool StatusMemo::typesText(const QKeyEvent &event)
+{
+    // As Qt's editor judges it: a shortcut held with Ctrl types nothing;
+    // Tab moves the focus; text of control characters alone is no text,
+    // while format characters, private use and surrogates are.
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
+        return false;
+    const QString text = event.text();
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() != QChar::Other_Control || c == u'\t'; });
 }
 
 void StatusMemo::keyPressEvent(QKeyEvent *event)
@@ -107,85 +222,61 @@ void StatusMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
 
-    if (deleteByCluster(event)) {
+    // Shift+F10 opens the context menu, as the Menu key does.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        const QPoint at = cursorRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), event->modifiers());
+        contextMenuEvent(&menu);
         event->accept();
         return;
     }
 
-    const bool lineBreak = event->matches(QKeySequence::InsertParagraphSeparator)
-        || event->matches(QKeySequence::InsertLineSeparator);
-    if (lineBreak) {
-        if (room() < 2) {
-            refuse();
-            event->accept();
-            return;
-        }
-        // Shift+Enter would put a line separator inside the paragraph; make
-        // it the same line break as plain Enter.
-        QKeyEvent plainEnter(event->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
-                             event->isAutoRepeat(), ushort(event->count()));
-        QPlainTextEdit::keyPressEvent(&plainEnter);
-        event->setAccepted(plainEnter.isAccepted());
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
         return;
     }
-
-    const QString text = event->text();
-    // Any key text the text control might insert: printable characters, tab,
-    // format characters such as a zero-width space, private use, surrogates.
-    // Control characters it never inserts.
-    const bool inserts = !text.isEmpty() && (text.at(0) == u'\t' || text.at(0).category() != QChar::Other_Control);
-    if (inserts && fitted(text) != text) {
-        // Past the limit, or a line or paragraph separator typed as a
-        // character: insert what fits, line breaks made whole.
-        insertFitting(text);
+    if (const std::optional<EditKey> key = editKey(*event)) {
+        put({InputWay::Key, {}, *key});
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator)) {
+        put({InputWay::Enter, {}});
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    if (typesText(*event)) {
+        const QString text = event->text();
+        put({InputWay::Typed, Utf16View(text)});
+        ensureCursorVisible();
         event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
-bool StatusMemo::deleteByCluster(QKeyEvent *event)
-{
-    // Backspace and Delete by the core's rule, as the Windows editor does
-    // them: Qt's Backspace takes one code point, which leaves half a flag or
-    // an emoji family with a dangling joiner. At a line's edge they join the
-    // lines, which is Qt's to do.
-    const bool backspace = event->key() == Qt::Key_Backspace
-        && (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
-    const bool del = event->matches(QKeySequence::Delete);
-    QTextCursor cursor = textCursor();
-    // A selection goes as Qt selected it: its ends are where Qt's caret
-    // stops, between clusters.
-    if ((!backspace && !del) || isReadOnly() || cursor.hasSelection())
-        return false;
-    const QTextBlock block = cursor.block();
-    const QString line = block.text();
-    const auto caret = std::size_t(cursor.positionInBlock());
-    if (backspace ? caret == 0 : caret == std::size_t(line.size()))
-        return false;
-    const TextSelection selection{caret, caret};
-    const TextRange gone = backspace ? BackspaceRange(Utf16View(line), selection) : DeleteRange(Utf16View(line), selection);
-    cursor.setPosition(block.position() + int(gone.start));
-    cursor.setPosition(block.position() + int(gone.end), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.setPosition(block.position() + int(CaretAfterDeletion(Utf16View(block.text()), gone.start)));
-    setTextCursor(cursor);
-    return true;
-}
-
 void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
-    const QString fits = fitted(commit);
-    if (fits == commit) {
+    if (commit.isEmpty() || isReadOnly()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    QInputMethodEvent trimmed(event->preeditString(), event->attributes());
-    trimmed.setCommitString(fits, event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&trimmed);
-    if (fits.size() < commit.size())
-        refuse();
+    // The commit replaces the selection, or what the input method names
+    // around the caret; the model decides what of it goes in. The preedit
+    // that comes with it is Qt's to show.
+    TextSelection selected = selection();
+    if (event->replacementLength() > 0) {
+        const auto start = std::size_t(std::max(0, textCursor().position() + event->replacementStart()));
+        selected = {start, start + std::size_t(event->replacementLength())};
+    }
+    const EditAnswer answer = ask({InputWay::InputMethod, Utf16View(commit)}, selected);
+    apply(answer);
+    QInputMethodEvent preedit(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&preedit);
+    tell(answer);
 }
 
 bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
@@ -197,43 +288,36 @@ bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
 
 void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
-    if (const std::optional<QString> text = OfferedText(source))
-        insertFitting(*text);
-}
-
-void StatusMemo::insertFitting(const QString &incoming)
-{
-    const QString fits = fitted(incoming);
-    lastInsert = taken(incoming, fits);
-    if (fits.isEmpty()) {
-        if (!incoming.isEmpty())
-            refuse();
+    // Ctrl+V, Shift+Insert, the menu's paste, the middle button and a drop
+    // all come here.
+    const std::optional<QString> text = OfferedText(source);
+    if (!text)
         return;
+    if (dropping) {
+        // Told once the drop is over: Qt's drop is one edit, whose change
+        // is announced (and the count's listeners heard) only as it ends.
+        dropAnswerTold = ask({InputWay::Drop, Utf16View(*text)});
+        apply(dropAnswerTold);
+        lastInsert = dropAnswerTold.telling;
+    } else {
+        lastInsert = put({InputWay::Paste, Utf16View(*text)}).telling;
     }
-    QMimeData plain;
-    plain.setText(fits);
-    QPlainTextEdit::insertFromMimeData(&plain);
+    ensureCursorVisible();
 }
 
-void StatusMemo::refuse()
-{
-    QApplication::beep();
-    emit limitReached();
-}
-
-StatusMemo::Taken StatusMemo::takenByDrop(const QDropEvent &event) const
+EditAnswer StatusMemo::dropAnswer(const QDropEvent &event) const
 {
     // Moving text within the editor frees its room first; anything else is
     // inserted beside the whole text, whatever is selected.
     const bool moveWithin = (event.source() == this || event.source() == viewport())
         && event.dropAction() == Qt::MoveAction;
-    const int dropRoom = moveWithin ? room() : remaining();
-    return taken(dragText, FromUtf16(FitStatusInsert(Utf16View(dragText), dropRoom)));
+    const auto at = std::size_t(cursorForPosition(event.position().toPoint()).position());
+    return ask({InputWay::Drop, Utf16View(dragText)}, moveWithin ? selection() : TextSelection{at, at});
 }
 
-bool StatusMemo::answer(QDropEvent &event, Taken taken)
+bool StatusMemo::answer(QDropEvent &event, Telling taken)
 {
-    if (!event.isAccepted() || taken == Taken::Whole)
+    if (!event.isAccepted() || taken == Telling::Nothing)
         return false;
     if (refused(event, taken)) {
         event.setDropAction(Qt::IgnoreAction);
@@ -246,22 +330,23 @@ bool StatusMemo::answer(QDropEvent &event, Taken taken)
     return false;
 }
 
-bool StatusMemo::refused(const QDropEvent &event, Taken taken)
+bool StatusMemo::refused(const QDropEvent &event, Telling taken)
 {
     // A drop cut to fit is a copy, so the source keeps its text. A source
     // that allows a move alone cannot be answered so: the whole drop is
     // refused, and the user can paste instead.
     const bool movesOnly = event.dropAction() == Qt::MoveAction && !(event.possibleActions() & Qt::CopyAction);
-    return taken == Taken::Nothing || (taken == Taken::Part && movesOnly);
+    return taken == Telling::Refused || (taken == Telling::Cut && movesOnly);
 }
 
 void StatusMemo::answerDrag(QDragMoveEvent &event)
 {
     // A drag refused is told once, as a refused key is: the user learns
     // at once that letting go here would do nothing.
-    if (answer(event, takenByDrop(event)) && !dragRefusalTold) {
+    const EditAnswer taken = dropAnswer(event);
+    if (answer(event, taken.telling) && !dragRefusalTold) {
         dragRefusalTold = true;
-        refuse();
+        tell(taken);
     }
 }
 
@@ -282,16 +367,21 @@ void StatusMemo::dragMoveEvent(QDragMoveEvent *event)
 void StatusMemo::dropEvent(QDropEvent *event)
 {
     // A source may drop although it was told no; nothing goes in then.
-    if (refused(*event, takenByDrop(*event))) {
+    const EditAnswer taken = dropAnswer(*event);
+    if (refused(*event, taken.telling)) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         if (!dragRefusalTold)
-            refuse();
+            tell(taken);
         dragText.clear();
         return;
     }
-    lastInsert = Taken::Whole;
+    lastInsert = Telling::Nothing;
+    dropAnswerTold = {};
+    dropping = true;
     QPlainTextEdit::dropEvent(event);
+    dropping = false;
     answer(*event, lastInsert);
+    tell(dropAnswerTold);
     dragText.clear();
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "EditorModel.h"
+
 #include <QPlainTextEdit>
 
 // The status editor: a plain-text box that holds at most StatusMaxLength
-// characters, a line break counting as two. Typing past the limit is
-// refused; a paste or a drop inserts only what fits. Every way of making a
-// line break (Enter, Shift+Enter, pasted CR LF, CR, LF...) gives the same
-// single line break. Nothing is cut inside a user-perceived character (a
-// flag, an emoji family, a letter with its accents), and a drop that is cut
-// never tells its source that the text was moved, so the source keeps it: a
+// characters, a line break counting as two. It decides nothing itself:
+// every way text or a key reaches it (typing, Enter, the editing keys, an
+// input method's commit, a paste by any key, the menu or the middle button,
+// a drop, and a change made to its document by anyone else, an assistive
+// tool among them) is put to the core's editor model (EditorModel.h), whose
+// edit it applies and whose cut or refusal it tells: the bell, and
+// limitReached with the words for assistive tools. A drop that is cut never
+// tells its source that the text was moved, so the source keeps it: a
 // source that allows nothing but a move has such a drop refused whole.
 class StatusMemo : public QPlainTextEdit
 {
@@ -25,9 +29,10 @@ public:
     int remaining() const;
 
 signals:
-    // A key, a paste, a drop or an input method's text was refused or cut
-    // short because it did not fit; the bell has rung.
-    void limitReached();
+    // A key, a paste, a drop, an input method's text or a tool's text was
+    // refused or went in only in part; the bell has rung. `description`
+    // says how much went in and why, for assistive tools.
+    void limitReached(const QString &description);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -39,31 +44,41 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // How much of a text going in would be taken.
-    enum class Taken { Whole, Part, Nothing };
+    TextSelection selection() const;
+    // The model's answer to `request` arriving with `selected`.
+    EditAnswer ask(const EditRequest &request, TextSelection selected) const;
+    EditAnswer ask(const EditRequest &request) const { return ask(request, selection()); }
+    // Asks, applies the edit and tells; returns the answer.
+    EditAnswer put(const EditRequest &request);
+    void apply(const EditAnswer &answer);
+    void tell(const EditAnswer &answer);
+    // The key as the model knows it, when it is one of the editing or moving keys.
+    std::optional<EditKey> editKey(const QKeyEvent &event) const;
+    // Whether Qt's editor would take the key's text as typed text.
+    static bool typesText(const QKeyEvent &event);
+    // A change to the document that did not come through the model (an
+    // assistive tool's insert or setText, a program's setPlainText): put to
+    // it now as another program's text, and what it does not allow undone.
+    void checkChange();
+    // Makes the document hold `target`, touching only what differs.
+    void holdText(const QString &target);
 
-    // How many characters may replace the current selection.
-    int room() const;
-    QString fitted(const QString &incoming, int room) const;
-    QString fitted(const QString &incoming) const { return fitted(incoming, room()); }
-    Taken taken(const QString &incoming, const QString &fits) const;
-    // Inserts as much of `incoming` as fits in place of the selection.
-    void insertFitting(const QString &incoming);
-    void refuse();
-    // Backspace or Delete done by the core's rule; false when it is not one.
-    bool deleteByCluster(QKeyEvent *event);
-    // What a drop of the current drag would take, at its current action.
-    Taken takenByDrop(const QDropEvent &event) const;
+    // The model's answer to a drop of the current drag, where it is now.
+    EditAnswer dropAnswer(const QDropEvent &event) const;
     // Tells the source no move happened when not all of its text is taken;
     // refuses the drop when nothing is, or when a part would be moved.
     // Returns whether it refused.
-    static bool answer(QDropEvent &event, Taken taken);
+    static bool answer(QDropEvent &event, Telling taken);
     // Whether a drop taking `taken` of its text is refused whole.
-    static bool refused(const QDropEvent &event, Taken taken);
+    static bool refused(const QDropEvent &event, Telling taken);
     // Answers a drag over the editor, and tells the user once when it is refused.
     void answerDrag(QDragMoveEvent &event);
 
+    QString approved;                  // the document's raw text as the model last allowed it
+    bool applying = false;             // the model's own edit is being applied
+    bool dropping = false;             // what is inserted now is a drop
     QString dragText;                  // the text of the drag over the editor
-    Taken lastInsert = Taken::Whole;   // what the last insertFitting took
+    Telling lastInsert = Telling::Nothing; // what the last paste or drop was told
+    EditAnswer dropAnswerTold;         // the answer to the drop under way, told when it ends
     bool dragRefusalTold = false;      // the user has heard the drag over the editor is refused
 };

@@ -251,13 +251,13 @@ void TForm1::showRemaining()
         Memo1->setAccessibleDescription(memoDescription);
 }
 
-void TForm1::announceLimit()
+void TForm1::announceLimit(const QString &message)
 {
     // A screen reader speaks a change of the focused control's description
-    // (not one of a label elsewhere): the editor's says why the key was refused.
+    // (not one of a label elsewhere): the editor's says what was refused or
+    // cut, and why, in the core's words.
     // A second refusal in a row is told again, whether or not Qt sends an
     // event for a description set to what it already is.
-    const QString message = FromUtf16(LimitReachedText(Memo1->remaining()));
     if (Memo1->accessibleDescription() == message) {
         QAccessibleEvent again(Memo1, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&again);

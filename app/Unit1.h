@@ -71,7 +71,7 @@ private:
     // Shows how much is left after every edit, and lets the editor's
     // description say so when it refuses a key.
     void showRemaining();
-    void announceLimit();
+    void announceLimit(const QString &message);
 
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;

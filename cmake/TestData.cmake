@@ -10,3 +10,4 @@ set(LUMIKO_EMOJI_TEST_FILE /usr/share/unicode/emoji/emoji-test.txt CACHE FILEPAT
 # The tables both editors are held to.
 set(LUMIKO_EDIT_KEYS_FILE ${lumiko_root}/tests/status/edit-keys.tsv)
 set(LUMIKO_LINE_BREAKS_FILE ${lumiko_root}/tests/status/line-breaks.tsv)
+set(LUMIKO_CONTROL_CHARACTERS_FILE ${lumiko_root}/tests/status/control-characters.tsv)

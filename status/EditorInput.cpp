@@ -1,13 +1,7 @@
 #include "EditorInput.h"
 
 #include "StatusLength.h"
-
-namespace {
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-} // namespace
+#include "Surrogates.h"
 
 TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
 {
@@ -37,13 +31,31 @@ TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
     return TypedAction::Insert;
 }
 
+std::optional<EditRequest> RequestForTyped(TypedAction action, std::u16string_view text, InputWay way)
+{
+    switch (action) {
+    case TypedAction::Insert:
+        if (text.empty())
+            return std::nullopt;
+        if (text == u"\r" || text == u"\n")
+            return EditRequest{InputWay::Enter, {}};
+        return EditRequest{way, text};
+    case TypedAction::Backspace:
+        return EditRequest{InputWay::Key, {}, EditKey::Backspace};
+    case TypedAction::WordBackspace:
+        return EditRequest{InputWay::Key, {}, EditKey::WordBackspace};
+    default:
+        return std::nullopt;
+    }
+}
+
 std::u16string_view TypedCharacters::take(char16_t unit)
 {
-    if (isHighSurrogate(unit)) {
+    if (IsHighSurrogate(unit)) {
         pendingHigh = unit;
         return {};
     }
-    if (isLowSurrogate(unit)) {
+    if (IsLowSurrogate(unit)) {
         const char16_t high = pendingHigh;
         pendingHigh = 0;
         if (!high)

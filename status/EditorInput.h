@@ -1,5 +1,8 @@
 #pragma once
 
+#include "EditorModel.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,16 @@ enum class TypedAction {
     Ignore,
 };
 TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace = false);
+
+// What the editor model is asked for a typed character's `action`: Insert
+// is Enter for a lone CR or LF and otherwise `text` (what was typed, its
+// surrogate halves paired by TypedCharacters, with any units queued behind
+// it) coming `way` (typed, or an input method's WM_IME_CHAR); Backspace and
+// Ctrl+Backspace are keys. Nothing for an Insert with no text yet (a first
+// half waiting for its second) and for the edit's own commands (Paste,
+// Undo, EditorsOwn, Ignore), which the window carries out itself.
+std::optional<EditRequest> RequestForTyped(TypedAction action, std::u16string_view text,
+                                           InputWay way = InputWay::Typed);
 
 // A character typed as two surrogate halves, one message each, goes in
 // whole once its second half comes; a half without its partner goes nowhere.

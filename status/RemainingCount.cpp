@@ -10,23 +10,51 @@ std::u16string decimal(int value)
     return std::u16string(digits.begin(), digits.end());
 }
 
+
+// The Polish plural forms: one; a number ending in 2 to 4 but not 12 to 14;
+// everything else.
+enum class Plural { One, Few, Many };
+
+Plural pluralOf(int count)
+{
+    const int lastDigit = count % 10;
+    const int lastTwo = count % 100;
+    if (count == 1)
+        return Plural::One;
+    if (lastDigit >= 2 && lastDigit <= 4 && !(lastTwo >= 12 && lastTwo <= 14))
+        return Plural::Few;
+    return Plural::Many;
+}
+
 } // namespace
+
+std::u16string CharacterCountText(int count)
+{
+    switch (pluralOf(count)) {
+    case Plural::One:
+        return u"1 znak";
+    case Plural::Few:
+        return decimal(count) + u" znaki";
+    default:
+        return decimal(count) + u" znaków";
+    }
+}
 
 std::u16string RemainingCountText(int remaining)
 {
-    // Polish: one; a number ending in 2 to 4 but not 12 to 14; everything else.
-    const int lastDigit = remaining % 10;
-    const int lastTwo = remaining % 100;
-    if (remaining == 1)
-        return u"Został 1 znak";
-    if (lastDigit >= 2 && lastDigit <= 4 && !(lastTwo >= 12 && lastTwo <= 14))
-        return u"Zostały " + decimal(remaining) + u" znaki";
-    return u"Zostało " + decimal(remaining) + u" znaków";
+    switch (pluralOf(remaining)) {
+    case Plural::One:
+        return u"Został " + CharacterCountText(remaining);
+    case Plural::Few:
+        return u"Zostały " + CharacterCountText(remaining);
+    default:
+        return u"Zostało " + CharacterCountText(remaining);
+    }
 }
 
-std::u16string LimitReachedText(int remaining)
+std::u16string LimitReachedText(int remaining, bool lineBreakLeftOut)
 {
     std::u16string text = u"Osiągnięto limit " + decimal(StatusMaxLength) + u" znaków. " + RemainingCountText(remaining);
-    text += remaining == 1 ? u", a nowy wiersz liczy się za dwa." : u".";
+    text += lineBreakLeftOut ? u", a nowy wiersz liczy się za dwa." : u".";
     return text;
 }

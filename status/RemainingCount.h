@@ -7,7 +7,11 @@
 // "Zostały 64 znaki", "Zostało 5 znaków").
 std::u16string RemainingCountText(int remaining);
 
-// What assistive tools are told when the editor refuses a key or a paste
-// because it does not fit: the limit, what is left, and, when one character
-// is left, that a line break needs two.
-std::u16string LimitReachedText(int remaining);
+// A number of characters with the Polish plural form: "1 znak", "3 znaki",
+// "5 znaków".
+std::u16string CharacterCountText(int count);
+
+// What assistive tools are told when the limit refuses something: the
+// limit, what is left, and, only when it was a line break that did not fit
+// (`lineBreakLeftOut`), that a line break needs two.
+std::u16string LimitReachedText(int remaining, bool lineBreakLeftOut = false);

@@ -23,10 +23,11 @@ int StatusRoom(std::u16string_view rawText, std::size_t start, std::size_t end);
 
 // The longest prefix of `incoming` (UTF-16) that fits in `room`, ready to be
 // inserted into the editor:
-// - every way of writing a line break (CR LF, CR, LF, U+2028, U+2029) becomes
-//   one LF and costs two; a break that does not fit whole is not inserted;
-// - U+FDD0 and U+FDD1, which the editor reserves for itself, are left out;
-// - a surrogate pair is never split, and a lone surrogate is left out;
+// - each character as IncomingCharacters.h decides: every way of writing a
+//   line break becomes one LF and costs two (a break that does not fit whole
+//   is not inserted), a tab becomes a space, control characters, U+FDD0,
+//   U+FDD1 and lone surrogates are left out and cost nothing;
+// - a surrogate pair is never split;
 // - a cut falls only between user-perceived characters (grapheme clusters,
 //   GraphemeClusters.h): a flag, an emoji with its skin tone, a family of
 //   emoji joined by zero-width joiners or a letter with its combining marks

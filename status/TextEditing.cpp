@@ -1,18 +1,16 @@
 #include "TextEditing.h"
 
 #include "GraphemeClusters.h"
+#include "Surrogates.h"
 
 #include <algorithm>
 
 namespace {
 
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-
 // Where the code point that ends at `end` starts.
 std::size_t codePointBefore(std::u16string_view text, std::size_t end)
 {
-    if (end >= 2 && isLow(text[end - 1]) && isHigh(text[end - 2]))
+    if (end >= 2 && IsSurrogatePairAt(text, end - 2))
         return end - 2;
     return end - 1;
 }
@@ -24,8 +22,8 @@ bool isEmoji(std::u16string_view cluster)
     for (std::size_t at = 0; at < cluster.size();) {
         char32_t c = cluster[at];
         std::size_t units = 1;
-        if (isHigh(cluster[at]) && at + 1 < cluster.size() && isLow(cluster[at + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(cluster[at + 1]) - 0xDC00);
+        if (IsSurrogatePairAt(cluster, at)) {
+            c = CombineSurrogates(cluster[at], cluster[at + 1]);
             units = 2;
         }
         const GraphemeBreak property = GraphemeBreakOf(c);

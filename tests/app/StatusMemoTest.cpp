@@ -1,6 +1,11 @@
 #include "StatusMemo.h"
 
+#include "ControlCharacterCases.h"
+
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
+#include <QMenu>
 #include <QClipboard>
 #include <QMimeData>
 #include <QScrollBar>
@@ -8,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTest>
+
+#include <functional>
 
 class StatusMemoTest : public QObject
 {
@@ -19,6 +26,61 @@ class StatusMemoTest : public QObject
     {
         QGuiApplication::clipboard()->setText(text);
         memo->paste();
+    }
+
+    // Every way text reaches the editor from outside.
+    enum class Way { Paste, Drop, Commit, Typed, ToolInsert, ToolSetText };
+
+    void putIn(Way way, const QString &text)
+    {
+        switch (way) {
+        case Way::Paste:
+            paste(text);
+            break;
+        case Way::Drop: {
+            QMimeData mime;
+            mime.setText(text);
+            const QPoint end = memo->viewport()->rect().bottomRight() - QPoint(5, 5);
+            QDragEnterEvent enter(end, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(memo->viewport(), &enter);
+            QDropEvent drop(QPointF(end), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(memo->viewport(), &drop);
+            break;
+        }
+        case Way::Commit: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(memo.get(), &commit);
+            break;
+        }
+        case Way::Typed:
+            QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, text, Qt::NoModifier);
+            break;
+        case Way::ToolInsert:
+        case Way::ToolSetText: {
+            // As an assistive tool writes through Qt's accessibility.
+            QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(memo.get());
+            QVERIFY(editor != nullptr);
+            if (way == Way::ToolSetText) {
+                editor->setText(QAccessible::Value, text);
+            } else {
+                QVERIFY(editor->editableTextInterface() != nullptr);
+                editor->editableTextInterface()->insertText(memo->textCursor().position(), text);
+            }
+            break;
+        }
+        }
+    }
+
+    static void addWays(const char *what, const std::function<void(const QByteArray &, Way)> &row)
+    {
+        const std::pair<const char *, Way> ways[] = {
+            {"paste", Way::Paste},          {"drop", Way::Drop},
+            {"input method", Way::Commit},  {"tool's insert", Way::ToolInsert},
+            {"tool's set text", Way::ToolSetText},
+        };
+        for (const auto &[name, way] : ways)
+            row(QByteArray(what) + ", " + name, way);
     }
 
 private slots:
@@ -47,19 +109,21 @@ private slots:
     void unusualTypedCharactersCountToo_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("tab") << QStringLiteral("\t");
-        QTest::newRow("zero-width space") << QStringLiteral("\u200b");
-        QTest::newRow("private use") << QStringLiteral("\ue000");
-        QTest::newRow("emoji") << QStringLiteral("\U0001F600");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("tab, as a space") << QStringLiteral("\t") << QStringLiteral(" ");
+        QTest::newRow("zero-width space") << QStringLiteral("\u200b") << QStringLiteral("\u200b");
+        QTest::newRow("private use") << QStringLiteral("\ue000") << QStringLiteral("\ue000");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600");
     }
     void unusualTypedCharactersCountToo()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, kept);
         QTest::keyClicks(memo.get(), QString(69, u'x'));
         QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, typed, Qt::NoModifier);
-        QCOMPARE(memo->statusText(), QString(69, u'x') + typed);
+        QCOMPARE(memo->statusText(), QString(69, u'x') + kept);
         QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, typed, Qt::NoModifier);
-        QCOMPARE(memo->statusText(), QString(69, u'x') + typed);
+        QCOMPARE(memo->statusText(), QString(69, u'x') + kept);
     }
 
     void aLineBreakNeedsRoomForTwo()
@@ -102,7 +166,7 @@ private slots:
 
     void charactersReachTheStatusTextExactly()
     {
-        const QString exact = QString::fromUtf8("a\u00a0b\tźć \U0001F600");
+        const QString exact = QString::fromUtf8("a\u00a0bźć \U0001F600\u200d");
         paste(exact);
         QCOMPARE(memo->statusText(), exact);
     }
@@ -220,8 +284,8 @@ private slots:
         if (drop.isAccepted())
             QCOMPARE(int(drop.dropAction()), action);
         QCOMPARE(memo->statusText(), status);
-        // A refusal is heard once, as a refused key is.
-        QCOMPARE(refusals.count(), accepted ? 0 : 1);
+        // A refusal or a cut is heard once, as a refused key is; a drop taken whole not at all.
+        QCOMPARE(refusals.count(), status == before + dragged ? 0 : 1);
     }
 
     // What goes in is never half of what a reader sees as one character.
@@ -268,10 +332,137 @@ private slots:
     void inputMethodCommitIsCutToFit()
     {
         paste(QString(68, u'x'));
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
         QInputMethodEvent commit;
         commit.setCommitString("żółw");
         QApplication::sendEvent(memo.get(), &commit);
         QCOMPARE(memo->statusText(), QString(68, u'x') + "żó");
+        QCOMPARE(told.count(), 1);
+    }
+
+    // The shared table of what becomes of each kind of character, by every way in.
+    void controlCharactersAreDecidedOnceForEveryWay_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("remaining");
+        for (const ControlCharacterCase &c : ReadControlCharacterCases()) {
+            QString status = QString::fromStdU16String(c.status);
+            status.replace(u'\n', QStringLiteral("\r\n"));
+            addWays(c.name.c_str(), [&](const QByteArray &name, Way way) {
+                QTest::newRow(name) << int(way) << QString::fromStdU16String(c.offered) << status << c.remaining;
+            });
+            QTest::newRow((c.name + ", typed").c_str())
+                << int(Way::Typed) << QString::fromStdU16String(c.offered) << status << c.remaining;
+        }
+    }
+    void controlCharactersAreDecidedOnceForEveryWay()
+    {
+        QFETCH(int, way);
+        QFETCH(QString, offered);
+        // Qt's document makes these two paragraph breaks within a tool's own
+        // insert, before any handler of the editor sees the text.
+        if ((Way(way) == Way::ToolInsert || Way(way) == Way::ToolSetText)
+            && (offered.contains(QChar(0xFDD0)) || offered.contains(QChar(0xFDD1))))
+            QSKIP("Qt's document turns U+FDD0 and U+FDD1 into line breaks inside a tool's insert");
+        QFETCH(QString, status);
+        QFETCH(int, remaining);
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
+        putIn(Way(way), offered);
+        QCOMPARE(memo->statusText(), status);
+        QCOMPARE(memo->remaining(), remaining);
+        QCOMPARE(told.count(), 0);
+    }
+
+    // 95 characters into an empty editor: 70 go in, and the cut is told once, in words.
+    void everyCutIsTold_data()
+    {
+        QTest::addColumn<int>("way");
+        addWays("95 characters", [](const QByteArray &name, Way way) { QTest::newRow(name) << int(way); });
+    }
+    void everyCutIsTold()
+    {
+        QFETCH(int, way);
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
+        putIn(Way(way), QString(95, u'y'));
+        QCOMPARE(memo->statusText(), QString(70, u'y'));
+        QCOMPARE(memo->remaining(), 0);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().first().toString(),
+                 QStringLiteral("Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."));
+    }
+
+    // A flag with one character left goes nowhere, and the refusal names it, not a line break.
+    void aFlagAtTheLimitIsRefusedByName_data()
+    {
+        QTest::addColumn<int>("way");
+        addWays("flag at 69", [](const QByteArray &name, Way way) { QTest::newRow(name) << int(way); });
+    }
+    void aFlagAtTheLimitIsRefusedByName()
+    {
+        QFETCH(int, way);
+        const QString flag = QStringLiteral("\U0001F1F5\U0001F1F1");
+        paste(QString(69, u'x'));
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
+        // A tool's new text for the whole editor is the same text with the flag after it.
+        putIn(Way(way), Way(way) == Way::ToolSetText ? QString(69, u'x') + flag : flag);
+        QCOMPARE(memo->statusText(), QString(69, u'x'));
+        QCOMPARE(memo->remaining(), 1);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.first().first().toString(),
+                 "Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „" + flag + "” liczy się za 2 znaki.");
+    }
+
+    void aTypedKeyRefusedNamesOnlyWhatDidNotFit()
+    {
+        QTest::keyClicks(memo.get(), QString(69, u'x'));
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
+        QTest::keyClick(memo.get(), Qt::Key_Return);
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QStringLiteral("\U0001F1F5\U0001F1F1"), Qt::NoModifier);
+        QTest::keyClicks(memo.get(), "ab");   // a goes in, b is refused
+        QCOMPARE(memo->statusText(), QString(69, u'x') + "a");
+        QCOMPARE(told.count(), 3);
+        QCOMPARE(told.at(0).first().toString(), QStringLiteral("Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."));
+        QCOMPARE(told.at(1).first().toString(),
+                 QStringLiteral("Osiągnięto limit 70 znaków. Został 1 znak, a „\U0001F1F5\U0001F1F1” liczy się za 2 znaki."));
+        QCOMPARE(told.at(2).first().toString(), QStringLiteral("Osiągnięto limit 70 znaków. Zostało 0 znaków."));
+    }
+
+    void anInputMethodCommitReplacesWhatItNames()
+    {
+        paste(QString(66, u'x') + "ab");
+        QInputMethodEvent commit;
+        commit.setCommitString("żółw", -2, 2);   // "ab" before the caret becomes as much of "żółw" as fits
+        QApplication::sendEvent(memo.get(), &commit);
+        QCOMPARE(memo->statusText(), QString(66, u'x') + "żółw");
+        QInputMethodEvent more;
+        more.setCommitString("xyz");
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
+        QApplication::sendEvent(memo.get(), &more);
+        QCOMPARE(memo->statusText(), QString(66, u'x') + "żółw");
+        QCOMPARE(told.count(), 1);
+    }
+
+    void aToolsChangeIsMendedAndUndoneWhole()
+    {
+        paste(QString(60, u'x'));
+        QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(memo.get());
+        QVERIFY(editor && editor->editableTextInterface());
+        editor->editableTextInterface()->insertText(60, QString(30, u'z') + "\x07");
+        QCOMPARE(memo->statusText(), QString(60, u'x') + QString(10, u'z'));
+        // One undo takes back what the tool put in; what it was refused never comes back.
+        memo->undo();
+        QCOMPARE(memo->statusText(), QString(60, u'x'));
+        memo->redo();
+        QCOMPARE(memo->statusText(), QString(60, u'x') + QString(10, u'z'));
+    }
+
+    void shiftF10OpensTheContextMenu()
+    {
+        QTest::keyClick(memo.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr);
+        QApplication::activePopupWidget()->close();
     }
 
     void scrollBarIsShownAlwaysAndEnabledOnlyWhenNeeded()

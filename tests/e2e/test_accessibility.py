@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import atspi, x11  # noqa: E402
-from harness import BUTTON_ABOUT, ABOUT_TITLE, E2EError, MAIN_TITLE, START_TIMEOUT, wait_until  # noqa: E402
+from harness import BUTTON_ABOUT, ABOUT_TITLE, E2EError, MAIN_TITLE, START_TIMEOUT, cases, wait_until  # noqa: E402
 
 # Set up by setUpModule: pyatspi can only be imported once the private
 # session bus is in the environment.
@@ -244,6 +244,27 @@ class AccessibilityTest(unittest.TestCase):
 
         step("BackSpace", "the count back at one", count_reads("Został 1 znak"))
         self.assertEqual(self.editor.description, EDITOR_DESCRIPTION)
+
+    def test_every_cut_is_told_in_words(self):
+        told = "Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."
+        offered = cases.NINETY_FIVE
+        for path in ("ctrl+v", "shift+Insert", "menu", "middle", "tool"):
+            with self.subTest(path):
+                EVENTS.clear()
+                if path == "tool":
+                    # An assistive tool writing through AT-SPI, as a dictation tool does.
+                    self.editor.queryEditableText().insertText(0, offered, len(offered))
+                else:
+                    SERVER.bring_in(self.app, path, offered)
+                EVENTS.wait_for("the cut told", lambda kind, role, name, description:
+                                kind == "accessible-description" and name == EDITOR_NAME and description == told)
+                self.assertEqual(self.editor_text(), offered[:70])
+                # Emptied for the next way: the editor's own description again.
+                EVENTS.clear()
+                SERVER.key("ctrl+a", "Delete")
+                EVENTS.wait_for("the editor emptied", lambda kind, role, name, description:
+                                kind == "accessible-description" and description == EDITOR_DESCRIPTION)
+                SERVER.drop_clipboard()
 
     def test_preview_announces_new_lines_and_nothing_else(self):
         entry = self.find("list", PREVIEW_NAME)[0]

@@ -1,8 +1,9 @@
 // Fuzzes the real status editor of the window with a sequence of typed keys,
 // line breaks, deletions, selections, pastes of any size and content, input
-// method commits and undo/redo. After every step the status must keep to the
-// limit with no half line break, and "Kopiuj" must yield exactly the editor's
-// text with its line breaks as LF.
+// method commits, an assistive tool's inserts and undo/redo. After every
+// step the status must keep to the limit with no half line break and no
+// control character, and "Kopiuj" must yield exactly the editor's text with
+// its line breaks as LF.
 #include "CommandButton.h"
 #include "StatusCommands.h"
 #include "CommandButton.h"
@@ -11,6 +12,8 @@
 #include "StatusMemo.h"
 #include "Unit1.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -52,7 +55,8 @@ private:
 
 // Characters a person or a clipboard may bring, the awkward ones included.
 const char16_t Alphabet[] = {u'a', u'Z', u' ', u'ż', u'ó', u'\u00a0', u'\t', u'\r', u'\n', u'\u2028', u'\u2029',
-                             u'\uFDD0', u'\uFDD1', 0xD83D, 0xDE00, u'\0', u'.', u'\u200b'};
+                             u'\uFDD0', u'\uFDD1', 0xD83D, 0xDE00, u'\0', u'.', u'\u200b', 0x07, 0x0B, 0x0C,
+                             0x1B, 0x7F, 0x85, 0x9B, 0xFEFF, 0xD83C, 0xDDF5, 0x0301, 0x200D};
 
 QString textFrom(Input &input, int length)
 {
@@ -85,6 +89,9 @@ void checkInvariants(TForm1 &form, RecordingClipboard &clipboard)
     check(StatusLength(view) <= StatusMaxLength, "status longer than the limit");
     check(!raw.contains(u'\r') && !raw.contains(u'\n') && !raw.contains(QChar::LineSeparator),
           "a line break that is not a whole paragraph break");
+    for (const QChar c : raw)
+        check(c == QChar::ParagraphSeparator || c == u' ' || (c.category() != QChar::Other_Control && c != u'\t'),
+              "a control character or a tab in the status");
 
     QString expected = raw;
     expected.replace(QChar::ParagraphSeparator, u'\n');
@@ -122,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Input input(data, size);
 
     while (!input.empty()) {
-        switch (input.byte() % 12) {
+        switch (input.byte() % 14) {
         case 0:
         case 1: {
             const QString typed = textFrom(input, 1 + input.byte() % 2);
@@ -169,6 +176,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 11:
             memo->redo();
             break;
+        case 12:
+            key(memo, Qt::Key_Backspace, Qt::ControlModifier);
+            break;
+        case 13: {
+            // An assistive tool writing through Qt's accessibility.
+            if (QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(memo)) {
+                const QString text = textFrom(input, input.byte() % 80);
+                if (QAccessibleEditableTextInterface *editable = editor->editableTextInterface())
+                    editable->insertText(memo->textCursor().position(), text);
+            }
+            break;
+        }
         }
         checkInvariants(form, *harness->clipboard);
     }

@@ -2,19 +2,23 @@
 // limit with any UTF-16 text, lone surrogates included. Whatever the text,
 // the caret and every deletion stop between clusters, no key makes a lone
 // surrogate out of a pair, and the cut at the limit keeps to the room and
-// falls between clusters. The same input typed, one code unit a message,
-// into the Windows editor as the core decides for it keeps the status
-// within the limit, its line breaks whole CR LF pairs and out every
-// control character.
+// falls between clusters. The same input, read as a run of typed keys,
+// pastes, drops, commits, other programs' text and selections given to the
+// editor model (as both editors give them) keeps the status within the
+// limit, its line breaks whole and out every control character, and every
+// cut told.
 #include "EditorInput.h"
+#include "EditorModel.h"
 #include "GraphemeClusters.h"
 #include "StatusLength.h"
+#include "Surrogates.h"
 #include "TextEditing.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,66 +34,88 @@ void check(bool ok, const char *what)
 std::size_t loneSurrogates(std::u16string_view text)
 {
     std::size_t lone = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            ++i;
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            ++lone;
-    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+        lone += IsLoneSurrogateAt(text, i);
     return lone;
 }
 
-// Each pair of bytes a WM_CHAR, applied as the Windows editor applies the
-// core's answers, the caret always at the end of what was typed.
-void typeIntoWindowsEditor(const std::uint8_t *data, std::size_t size)
+// Awkward characters for what is pasted, dropped, committed or set.
+const char16_t Offered[] = {u'a', u' ', u'.', u'\t', u'\r', u'\n', 0x0B, 0x0C, 0x85, 0x2028, 0x2029, 0x00,
+                            0x07, 0x1B, 0x7F, 0x9B, 0xFDD0, 0x0301, 0x200D, 0xFE0F, 0xD83C, 0xDDF5, 0xD83D, 0xDE00};
+
+// Each few bytes one input to the editor model, applied as an editor
+// applies its answers, in the line-break form of `form`. Typed characters
+// come as a Windows edit gets them, one code unit a message through
+// ActionForTyped, TypedCharacters and RequestForTyped.
+void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm form)
 {
-    static const char16_t Typed[] = {u'a', u' ', u'.', u'\t', u'\r', u'\n', 0x08, 0x7F, 0x01, 0x03, 0x16, 0x18,
-                                     0x1A, 0x1B, 0x02, 0x85, 0x0301, 0x200D, 0xD83C, 0xDDF5, 0xD83D, 0xDE00};
-    std::u16string memo;
-    std::size_t caret = 0;
+    std::u16string text;
+    TextSelection selection;
     TypedCharacters typed;
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        char16_t c = char16_t(data[i] | (data[i + 1] << 8));
-        // Ctrl and Backspace held, or not, as the character comes.
-        const bool ctrlBackspace = data[i] & 0x80;
-        if (c < 0x4000)
-            c = Typed[c % std::size(Typed)];
-        const TypedAction action = ActionForTyped(c, ctrlBackspace);
-        switch (action) {
-        case TypedAction::Insert: {
-            const std::u16string_view whole = typed.take(c);
-            if (whole.empty())
-                break;
-            const std::size_t lineStart = memo.rfind(u'\n', caret == 0 ? 0 : caret - 1);
-            const std::size_t from = lineStart == std::u16string::npos || caret == 0 ? 0 : lineStart + 1;
-            const std::u16string in = EditorInsertion(whole, StatusRoom(memo, caret, caret),
-                                                      std::u16string_view(memo).substr(from, caret - from));
-            memo.insert(caret, in);
-            caret += in.size();
+    std::size_t at = 0;
+    const auto next = [&] { return at < size ? data[at++] : std::uint8_t(0); };
+    while (at < size) {
+        const std::uint8_t op = next();
+        std::u16string incoming;
+        EditRequest request;
+        switch (op % 5) {
+        case 0: {
+            char16_t c = char16_t(next() | (next() << 8));
+            if (c < 0x4000)
+                c = Offered[c % std::size(Offered)];
+            // From the unit to the request as the Windows editor makes it.
+            const TypedAction action = ActionForTyped(c, op & 0x80);
+            if (action == TypedAction::Insert)
+                incoming = typed.take(c);
+            const std::optional<EditRequest> typedRequest = RequestForTyped(action, incoming);
+            if (!typedRequest)
+                continue;
+            request = *typedRequest;
             break;
         }
-        case TypedAction::Backspace:
-        case TypedAction::WordBackspace: {
-            const EditResult after = ApplyEditKey(
-                memo, {caret, caret}, action == TypedAction::Backspace ? EditKey::Backspace : EditKey::WordBackspace);
-            memo = after.text;
-            caret = after.selection.caret;
+        case 1:
+            request = {InputWay::Enter, {}};
+            break;
+        case 2:
+            request = {InputWay::Key, {}, static_cast<EditKey>(next() % 7)};
+            break;
+        case 3: {
+            static const InputWay ways[] = {InputWay::Paste, InputWay::Drop, InputWay::InputMethod,
+                                            InputWay::OtherProgram, InputWay::WholeText};
+            const std::uint8_t how = next();
+            for (std::uint8_t length = next() % 100; length > 0; --length)
+                incoming += Offered[next() % std::size(Offered)];
+            request = {ways[how % std::size(ways)], incoming};
             break;
         }
         default:
-            break;
+            // A selection as a program or the mouse may set it, anywhere.
+            selection = {next() % (text.size() + 1), next() % (text.size() + 1)};
+            continue;
         }
-        check(StatusLength(memo) <= StatusMaxLength, "typing keeps to the limit");
-        check(!UndoTakenBack(memo), "a text within the limit needs no undo taken back");
-        for (std::size_t k = 0; k < memo.size(); ++k) {
-            const char16_t m = memo[k];
-            check(m >= 0x20 || m == u'\t' || m == u'\r' || m == u'\n', "no control character goes in");
-            check(!(m >= 0x7F && m <= 0x9F), "no DEL or C1 control goes in");
-            check(m != u'\r' || (k + 1 < memo.size() && memo[k + 1] == u'\n'), "a CR is the start of a line break");
-            check(m != u'\n' || (k > 0 && memo[k - 1] == u'\r'), "an LF is the end of a line break");
+        const EditAnswer answer = AnswerInput(text, selection, request, form);
+        check(answer.replaced.start <= answer.replaced.end && answer.replaced.end <= text.size(), "the edit lies in the text");
+        check(answer.remaining >= 0, "the count is never below zero");
+        check(answer.wentIn <= answer.offered || request.way == InputWay::Key, "no more goes in than was offered");
+        check((answer.telling == Telling::Cut) == (answer.wentIn > 0 && answer.wentIn < answer.offered),
+              "a cut is told as one, and only a cut");
+        check(answer.telling != Telling::Refused || !answer.changesText(), "a refusal changes nothing");
+        check(answer.rings() == !answer.description.empty(), "what rings is told in words");
+        text = AppliedText(text, answer);
+        selection = answer.selection;
+        check(selection.anchor <= text.size() && selection.caret <= text.size(), "the selection lies in the text");
+        check(StatusLength(text) <= StatusMaxLength, "the status keeps to the limit");
+        check(loneSurrogates(text) == 0, "no lone surrogate goes in");
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const char16_t m = text[k];
+            const bool lineBreak = form == LineBreakForm::CrLf ? m == u'\r' || m == u'\n' : m == 0x2029;
+            check(lineBreak || !(m < 0x20 || (m >= 0x7F && m <= 0x9F)), "no control character goes in");
+            check(m != 0x2028 && m != 0xFDD0 && m != 0xFDD1, "no other line break and no reserved character");
+            if (form == LineBreakForm::CrLf) {
+                check(m != u'\r' || (k + 1 < text.size() && text[k + 1] == u'\n'), "a CR is the start of a line break");
+                check(m != u'\n' || (k > 0 && text[k - 1] == u'\r'), "an LF is the end of a line break");
+            }
         }
-        check(loneSurrogates(memo) == 0, "no lone surrogate is typed in");
     }
 }
 
@@ -136,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(IsGraphemeBoundary(text, gone.end), "a deletion ends between clusters");
         // Backspace may take the last code point of a cluster alone (an accent).
         const bool oneCodePoint = gone.end - gone.start == 1
-            || (gone.end - gone.start == 2 && text[gone.start] >= 0xD800 && text[gone.start] <= 0xDBFF);
+            || (gone.end - gone.start == 2 && IsSurrogatePairAt(text, gone.start));
         check(IsGraphemeBoundary(text, gone.start) || (key == EditKey::Backspace && oneCodePoint),
               "a deletion starts between clusters");
     }
@@ -148,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(StatusLength(fitted) + breaks <= std::max(room, 0), "within the room");
     check(loneSurrogates(fitted) == 0, "no lone surrogate goes in");
 
-    typeIntoWindowsEditor(data + 4, size - 4);
+    driveEditorModel(data + 4, size - 4, LineBreakForm::CrLf);
+    driveEditorModel(data + 4, size - 4, LineBreakForm::ParagraphSeparator);
     return 0;
 }

@@ -204,14 +204,14 @@ private slots:
         QCOMPARE(EditorLines(memo), (QStringList{"ab", ""}));
 
         const QString longLine = "slowo slowo slowo slowo slowo slowo slowo slowo slowo slowo slowo";
-        memo.setPlainText(longLine + "\nkoniec");
+        memo.setPlainText(longLine + "\nkon");   // 70 characters, all the editor holds
         const QTextLayout *layout = memo.document()->firstBlock().layout();
         QVERIFY(layout->lineCount() >= 2);
         const QStringList lines = EditorLines(memo);
         QCOMPARE(lines.size(), layout->lineCount() + 1);
         QCOMPARE(lines.first().size(), layout->lineAt(0).textLength());
         QCOMPARE(lines.mid(0, layout->lineCount()).join(QString()), longLine);
-        QCOMPARE(lines.last(), QString("koniec"));
+        QCOMPARE(lines.last(), QString("kon"));
     }
 
     // The kept lines are read again after anything that changes what the

@@ -47,6 +47,47 @@ TEST(ActionForTyped, NoControlCharacterGoesIn)
     EXPECT_EQ(ActionForTyped(0x16, true), TypedAction::Paste);
 }
 
+// What the Windows editor (and its fuzzer) asks the model for a typed unit:
+// applied to "ab|", the caret at its end, with one character left.
+TEST(RequestForTyped, EachTypedActionIsOneAnswerOfTheModel)
+{
+    const std::u16string text = std::u16string(68, u'a') + u"b";
+    const struct {
+        const char *what;
+        TypedAction action;
+        std::u16string typed;
+        InputWay way;
+        bool asks;
+        std::u16string after; // the text's last three units after the answer
+        Telling telling;
+    } cases[] = {
+        {"a letter", TypedAction::Insert, u"c", InputWay::Typed, true, u"abc", Telling::Nothing},
+        {"Enter, which needs two", TypedAction::Insert, u"\r", InputWay::Typed, true, u"aab", Telling::Refused},
+        {"Ctrl+Enter", TypedAction::Insert, u"\n", InputWay::Typed, true, u"aab", Telling::Refused},
+        {"a commit of two, cut", TypedAction::Insert, u"cd", InputWay::InputMethod, true, u"abc", Telling::Cut},
+        {"a flag, refused whole", TypedAction::Insert, u"\U0001F1F5\U0001F1F1", InputWay::InputMethod, true, u"aab",
+         Telling::Refused},
+        {"a first half waiting", TypedAction::Insert, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+        {"Backspace", TypedAction::Backspace, u"", InputWay::Typed, true, u"aaa", Telling::Nothing},
+        {"Ctrl+Backspace", TypedAction::WordBackspace, u"", InputWay::Typed, true, u"", Telling::Nothing},
+        {"Ctrl+V, the window's", TypedAction::Paste, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+        {"Ctrl+Z, the window's", TypedAction::Undo, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+        {"Ctrl+A, the edit's", TypedAction::EditorsOwn, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+        {"Escape", TypedAction::Ignore, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto request = RequestForTyped(c.action, c.typed, c.way);
+        ASSERT_EQ(request.has_value(), c.asks);
+        if (!request)
+            continue;
+        const EditAnswer answer = AnswerInput(text, {text.size(), text.size()}, *request, LineBreakForm::CrLf);
+        const std::u16string after = AppliedText(text, answer);
+        EXPECT_EQ(after.substr(after.size() < 3 ? 0 : after.size() - 3), c.after);
+        EXPECT_EQ(answer.telling, c.telling);
+    }
+}
+
 TEST(TypedCharacters, APairTypedInTwoHalvesGoesInWholeAndALoneHalfNowhere)
 {
     const struct {

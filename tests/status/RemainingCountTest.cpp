@@ -23,7 +23,11 @@ TEST(RemainingCountText, UsesThePolishPluralForms)
 TEST(LimitReachedText, NamesTheLimitWhatIsLeftAndWhyABreakDoesNotFit)
 {
     EXPECT_EQ(LimitReachedText(0), u"Osiągnięto limit 70 znaków. Zostało 0 znaków.");
-    EXPECT_EQ(LimitReachedText(1), u"Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa.");
+    EXPECT_EQ(LimitReachedText(1), u"Osiągnięto limit 70 znaków. Został 1 znak.");
+    EXPECT_EQ(LimitReachedText(1, true), u"Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa.");
+    EXPECT_EQ(CharacterCountText(1), u"1 znak");
+    EXPECT_EQ(CharacterCountText(3), u"3 znaki");
+    EXPECT_EQ(CharacterCountText(12), u"12 znaków");
 }
 
 } // namespace

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"SurrogatePairCostsOne", u"\U0001F600\U0001F601", 1, u"\U0001F600"},
         FitCase{"LoneSurrogatesLeftOut", std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00), 70, u"ab"},
         FitCase{"ReservedCharactersLeftOut", u"a\uFDD0b\uFDD1", 70, u"ab"},
-        FitCase{"NonBreakingSpaceKept", u"a\u00a0b\tc", 70, u"a\u00a0b\tc"}),
+        FitCase{"NonBreakingSpaceKeptTabASpace", u"a\u00a0b\tc", 70, u"a\u00a0b c"}),
     [](const testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
 
 TEST(FitStatusInsert, HugeInputCutToRoom)

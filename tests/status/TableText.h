@@ -1,9 +1,11 @@
 #pragma once
 
-// The one way the shared case tables (edit-keys.tsv, line-breaks.tsv) are
-// read: lines of tab-separated columns, # starting a comment; a column's text
-// is UTF-8 with \u{X} for a code point, \r and \n for CR and LF, and, where a
-// table marks the caret, | for it.
+// The one way the shared case tables (edit-keys.tsv, line-breaks.tsv,
+// control-characters.tsv) are read: lines of tab-separated columns, #
+// starting a comment; a column's text is UTF-8 with \u{X} for a code point,
+// \r and \n for CR and LF, and, where a table marks the caret, | for it.
+#include "Surrogates.h"
+
 #include <cstddef>
 #include <fstream>
 #include <stdexcept>
@@ -15,14 +17,7 @@
 inline std::u16string TableText(const std::string &column, std::size_t *caret = nullptr)
 {
     std::u16string text;
-    const auto append = [&](char32_t c) {
-        if (c >= 0x10000) {
-            text += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            text += char16_t(c);
-        }
-    };
+    const auto append = [&](char32_t c) { AppendUtf16(text, c); };
     for (std::size_t i = 0; i < column.size();) {
         const auto byte = static_cast<unsigned char>(column[i]);
         if (column.compare(i, 3, "\\u{") == 0) {

@@ -1,33 +1,41 @@
 #include "TextEditing.h"
 
 #include "EditKeyCases.h"
+#include "EditorModel.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The keys of the shared table as the core does them; Home, End and typing
-// as any editor does on one line.
+// The keys of the shared table as the editor model answers them; Home and
+// End as any editor does on one line.
 EditResult press(EditResult state, const std::string &key)
 {
+    const auto keyRequest = [](EditKey editKey) { return EditRequest{InputWay::Key, {}, editKey}; };
+    EditRequest request;
     if (key == "Backspace")
-        return ApplyEditKey(state.text, state.selection, EditKey::Backspace);
-    if (key == "Ctrl+Backspace")
-        return ApplyEditKey(state.text, state.selection, EditKey::WordBackspace);
-    if (key == "Delete")
-        return ApplyEditKey(state.text, state.selection, EditKey::Delete);
-    if (key == "Left")
-        return ApplyEditKey(state.text, state.selection, EditKey::Left);
-    if (key == "Right")
-        return ApplyEditKey(state.text, state.selection, EditKey::Right);
-    if (key == "Home")
+        request = keyRequest(EditKey::Backspace);
+    else if (key == "Ctrl+Backspace")
+        request = keyRequest(EditKey::WordBackspace);
+    else if (key == "Delete")
+        request = keyRequest(EditKey::Delete);
+    else if (key == "Left")
+        request = keyRequest(EditKey::Left);
+    else if (key == "Right")
+        request = keyRequest(EditKey::Right);
+    else if (key == "Home")
         return {state.text, {0, 0}};
-    if (key == "End")
+    else if (key == "End")
         return {state.text, {state.text.size(), state.text.size()}};
-    EXPECT_EQ(key.size(), 1u) << "unknown key " << key;
-    const std::size_t start = state.selection.start();
-    state.text.replace(start, state.selection.end() - start, 1, char16_t(key[0]));
-    return {state.text, {start + 1, start + 1}};
+    else
+        request = {InputWay::Typed, std::u16string_view(state.text).substr(0, 0)};
+    const std::u16string typed(key.begin(), key.end());
+    if (request.way == InputWay::Typed) {
+        EXPECT_EQ(key.size(), 1u) << "unknown key " << key;
+        request.text = typed;
+    }
+    const EditAnswer answer = AnswerInput(state.text, state.selection, request, LineBreakForm::CrLf);
+    return {AppliedText(state.text, answer), answer.selection};
 }
 
 TEST(TextEditing, TheSharedKeyTable)

@@ -293,6 +293,14 @@ class Desktop:
         self._offer_clipboard(data)
         wait_until("the clipboard to hold %r" % data, lambda: self.clipboard() == data)
 
+    def bells(self):
+        """How many times the bell has rung on the desktop so far, or None where the back end cannot hear it."""
+        return None
+
+    def bring_in(self, app, path, text):
+        """Brings text into the program's focused editor by `path` (see harness.cases.PATHS)."""
+        raise NotImplementedError(path)
+
     def drop_clipboard(self):
         """Ends whatever set_clipboard() left holding the clipboard."""
 
@@ -352,6 +360,18 @@ class App(RunningProgram):
     # The private accessibility bus the program was started on (harness.atspi), if any.
     accessibility = None
     _count_reader = None
+    _editor_reader = None
+
+    def editor_description(self):
+        """The status editor's description as assistive tools read it (what a cut or a refusal says); None
+        where the program was not started on an accessibility bus."""
+        if self.accessibility is None:
+            return None
+        if self._editor_reader is None:
+            from harness import atspi
+            self._editor_reader = atspi.LabelReader(self.accessibility, self.process.pid, "Opis statusu",
+                                                    "Description")
+        return self._editor_reader.text()
 
     def remaining(self):
         """The count of what is left as shown ("Zostało 0 znaków"), read as assistive tools read it; None

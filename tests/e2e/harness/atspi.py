@@ -98,16 +98,18 @@ def _children(bus, address, name, path):
     return re.findall(r"\('([^']+)', (?:objectpath )?'([^']+)'\)", listed or "")
 
 
-def _name(bus, address, name, path):
-    shown = bus.call(address, name, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name")
+def _name(bus, address, name, path, prop="Name"):
+    shown = bus.call(address, name, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", prop)
     found = re.match(r"\(<'(.*)'>,\)\s*$", shown, re.S)
     return found.group(1) if found else ""
 
 
 class LabelReader:
-    """Reads the name of one label of the program with process id `pid`: the first whose name starts with `prefix`."""
+    """Reads the name of one label of the program with process id `pid`: the first whose name starts with `prefix`;
+    or, with `prop` "Description", that accessible's description."""
 
-    def __init__(self, bus, pid, prefix):
+    def __init__(self, bus, pid, prefix, prop="Name"):
+        self.prop = prop
         self.bus = bus
         self.address = bus.accessibility_address
         self.prefix = prefix
@@ -136,4 +138,4 @@ class LabelReader:
     def text(self):
         if self.label is None:
             self.label = self._find()
-        return _name(self.bus, self.address, self.application, self.label)
+        return _name(self.bus, self.address, self.application, self.label, self.prop)

@@ -24,8 +24,8 @@ import threading
 import time
 
 import harness
-from harness import (MAIN_TITLE, SCREEN, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent, _stop,
-                     artifacts_dir, error_box_title, require_tools, wait_until)
+from harness import (EDITOR, MAIN_TITLE, POLL_INTERVAL, SCREEN, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image,
+                     _die_with_parent, _stop, artifacts_dir, error_box_title, require_tools, wait_until)
 
 # Letters put on the test keyboard so that typing them is as reliable as
 # typing ASCII; see add_letters_to_keyboard().
@@ -50,6 +50,7 @@ class XServer(harness.Desktop):
             self.display = ":%d" % self._start_xvfb(width, height)
             self.env = self._environment()
             add_letters_to_keyboard(self.display, POLISH_LETTERS)
+            self._bell = BellListener(self.display)
         except BaseException:
             self.close()
             raise
@@ -216,6 +217,50 @@ class XServer(harness.Desktop):
     def release(self):
         self.run("xdotool", "mouseup", "1")
 
+    def bells(self):
+        return self._bell.count
+
+    def bring_in(self, app, path, text):
+        if path in ("ctrl+v", "shift+Insert"):
+            self.set_clipboard(text)
+            self.key(path)
+        elif path == "menu":
+            # The editor's context menu by Shift+F10, and its "&Wklej".
+            self.set_clipboard(text)
+            self.key("shift+F10", "w")
+        elif path == "middle":
+            self.offer_primary(text.encode())
+            self.click(*app.point(EDITOR), button=2)
+        elif path == "drop":
+            self.drop_text(app, text)
+        else:
+            raise NotImplementedError(path)
+
+    def offer_primary(self, data):
+        """Puts bytes on the PRIMARY selection, held by an xclip until drop_clipboard(); returns once it is there."""
+        holder = subprocess.Popen(["xclip", "-selection", "primary", "-i", "-t", "UTF8_STRING", "-quiet"],
+                                  env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        self._clipboard_holders.append(holder)
+        holder.stdin.write(data)
+        holder.stdin.close()
+        wait_until("the primary selection to hold what was put there", lambda: self.primary() == data)
+
+    def drop_text(self, app, text, action="copy", target="UTF8_STRING"):
+        """Drops text onto the editor from another program speaking X's drag and drop
+        ($LUMIKO_E2E_RAW_DRAG_SOURCE); returns the source's lines once the drop has ended."""
+        path = os.environ.get("LUMIKO_E2E_RAW_DRAG_SOURCE")
+        if not path or not os.access(path, os.X_OK):
+            raise E2EError("LUMIKO_E2E_RAW_DRAG_SOURCE names no program")
+        x, y = app.point(EDITOR)
+        source = TalkingProgram(self, [path, text, str(app.window), str(x), str(y), action, target], "raw-source")
+        try:
+            source.wait_for_line("the drop to end", lambda line: line in ("left", "timeout")
+                                 or line.startswith("finished "), START_TIMEOUT)
+            return source.said()
+        finally:
+            source.stop()
+
     # --- clipboard ---------------------------------------------------------
 
     def clipboard(self, target="UTF8_STRING"):
@@ -261,6 +306,8 @@ class XServer(harness.Desktop):
         return Image.from_ppm(self.run("import", "-window", str(window), "-depth", "8", "ppm:-").stdout)
 
     def close(self):
+        if getattr(self, "_bell", None) is not None:
+            self._bell.close()
         self.drop_clipboard()
         if self.accessibility is not None:
             self.accessibility.close()
@@ -346,6 +393,59 @@ def _load_xlib():
         function = getattr(xlib, name)
         function.restype, function.argtypes = result, arguments
     return xlib
+
+
+class _XkbBellNotifyEvent(ctypes.Structure):
+    # The start of XkbAnyEvent: enough to tell a bell from the rest.
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("time", ctypes.c_ulong), ("xkb_type", ctypes.c_int)]
+
+
+class BellListener:
+    """Counts the bells rung on a display, as XKB tells its listeners (XkbBellNotify)."""
+
+    XKB_USE_CORE_KEYBOARD = 0x100
+    XKB_BELL_NOTIFY = 8
+
+    def __init__(self, display_name):
+        self.count = 0
+        self._stopping = threading.Event()
+        self.xlib = _load_xlib()
+        for name, result, arguments in (
+                ("XkbQueryExtension", ctypes.c_int, [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 5),
+                ("XkbSelectEvents", ctypes.c_int, [ctypes.c_void_p, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]),
+                ("XPending", ctypes.c_int, [ctypes.c_void_p]),
+                ("XNextEvent", ctypes.c_int, [ctypes.c_void_p, ctypes.POINTER(_XEvent)])):
+            function = getattr(self.xlib, name)
+            function.restype, function.argtypes = result, arguments
+        self.display = self.xlib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise E2EError("cannot open display %s" % display_name)
+        opcode, self.event_base, error = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        major, minor = ctypes.c_int(1), ctypes.c_int(0)
+        if not self.xlib.XkbQueryExtension(self.display, ctypes.byref(opcode), ctypes.byref(self.event_base),
+                                           ctypes.byref(error), ctypes.byref(major), ctypes.byref(minor)):
+            raise E2EError("the X server has no XKB, so no bell can be heard")
+        mask = 1 << self.XKB_BELL_NOTIFY
+        self.xlib.XkbSelectEvents(self.display, self.XKB_USE_CORE_KEYBOARD, mask, mask)
+        self.xlib.XSync(self.display, False)
+        self._thread = threading.Thread(target=self._listen, daemon=True)
+        self._thread.start()
+
+    def _listen(self):
+        event = _XEvent()
+        while not self._stopping.is_set():
+            while self.xlib.XPending(self.display):
+                self.xlib.XNextEvent(self.display, ctypes.byref(event))
+                bell = ctypes.cast(ctypes.byref(event), ctypes.POINTER(_XkbBellNotifyEvent)).contents
+                if bell.type == self.event_base.value and bell.xkb_type == self.XKB_BELL_NOTIFY:
+                    self.count += 1
+            self._stopping.wait(POLL_INTERVAL)
+
+    def close(self):
+        self._stopping.set()
+        self._thread.join(STEP_TIMEOUT)
+        self.xlib.XCloseDisplay(self.display)
 
 
 class _Connection:

@@ -1,0 +1,268 @@
+#include "EditorModel.h"
+
+#include "GraphemeClusters.h"
+#include "IncomingCharacters.h"
+#include "RemainingCount.h"
+#include "StatusLength.h"
+#include "Surrogates.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool isEditorLineBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
+
+// The text before `offset` on its line: it decides whether what goes in
+// there joins a cluster already standing (a mark after a letter, the second
+// half of a flag).
+std::u16string_view lineBefore(std::u16string_view text, std::size_t offset)
+{
+    std::size_t start = offset;
+    while (start > 0 && !isEditorLineBreak(text[start - 1]))
+        --start;
+    return text.substr(start, offset - start);
+}
+
+// The status characters (each line break one LF) in the editor's form.
+std::u16string inEditorForm(std::u16string_view fitted, LineBreakForm form)
+{
+    std::u16string text;
+    text.reserve(fitted.size());
+    for (const char16_t c : fitted) {
+        if (c != u'\n')
+            text += c;
+        else if (form == LineBreakForm::CrLf)
+            text += u"\r\n";
+        else
+            text += char16_t(0x2029);
+    }
+    return text;
+}
+
+// The length of status characters as the limit counts them.
+int fittedLength(std::u16string_view fitted)
+{
+    int length = 0;
+    for (std::size_t i = 0; i < fitted.size(); i += IsSurrogatePairAt(fitted, i) ? 2 : 1)
+        length += fitted[i] == u'\n' ? 2 : 1;
+    return length;
+}
+
+// Where in `incoming` the first character not in `fitted` (a prefix of its
+// status characters) stands, dropped characters before it passed over.
+std::size_t offsetAfter(std::u16string_view incoming, std::size_t fittedUnits)
+{
+    std::size_t i = 0;
+    std::size_t produced = 0;
+    while (i < incoming.size()) {
+        const IncomingCharacter c = ReadIncoming(incoming, i);
+        if (c.kind == IncomingKind::Dropped) {
+            i += c.units;
+            continue;
+        }
+        if (produced == fittedUnits)
+            break;
+        produced += c.kind == IncomingKind::Kept ? c.units : 1;
+        i += c.units;
+    }
+    return i;
+}
+
+int codePoints(std::u16string_view text)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); i += IsSurrogatePairAt(text, i) ? 2 : 1)
+        ++count;
+    return count;
+}
+
+void explainLeftOut(EditAnswer &answer, std::u16string_view incoming, std::u16string_view before,
+                    std::u16string_view fitted)
+{
+    const std::size_t at = offsetAfter(incoming, fitted.size());
+    if (at >= incoming.size())
+        return;
+    if (ReadIncoming(incoming, at).kind == IncomingKind::LineBreak && answer.remaining == 1) {
+        answer.leftOut = LeftOut::LineBreak;
+        return;
+    }
+    answer.leftOut = LeftOut::Characters;
+    if (answer.remaining <= 0)
+        return;
+    // Room was left, yet the next character did not go in: it is one of
+    // several code points that need more than that room. A cluster longer
+    // than a status could hold is named by its start.
+    std::u16string text(before);
+    text += fitted;
+    const std::size_t cut = text.size();
+    text += StatusCharacters(incoming.substr(at, 4 * StatusMaxLength));
+    const std::size_t end = NextGraphemeBoundary(text, cut);
+    const std::u16string_view cluster = std::u16string_view(text).substr(cut, end - cut);
+    if (codePoints(cluster) > answer.remaining) {
+        answer.leftOut = LeftOut::Cluster;
+        answer.leftOutCluster = std::u16string(cluster);
+    }
+}
+
+std::u16string decimal(int value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+bool isKeyWay(InputWay way) { return way == InputWay::Typed || way == InputWay::Enter; }
+
+EditAnswer answerKey(std::u16string_view text, TextSelection selection, EditKey key)
+{
+    EditAnswer answer;
+    answer.selection = selection;
+    answer.replaced = {selection.start(), selection.start()};
+    if (key == EditKey::Backspace || key == EditKey::Delete || key == EditKey::WordBackspace) {
+        const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection)
+            : key == EditKey::Delete                     ? DeleteRange(text, selection)
+                                                         : WordBackspaceRange(text, selection);
+        answer.replaced = gone;
+        std::u16string after(text.substr(0, gone.start));
+        after += text.substr(gone.end);
+        const std::size_t caret = CaretAfterDeletion(after, gone.start);
+        answer.selection = {caret, caret};
+        answer.remaining = StatusRemaining(after);
+    } else {
+        answer.selection = MoveSelection(text, selection, key);
+        answer.replaced = {answer.selection.caret, answer.selection.caret};
+        answer.remaining = StatusRemaining(text);
+    }
+    return answer;
+}
+
+} // namespace
+
+std::u16string StatusCharacters(std::u16string_view incoming)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < incoming.size();) {
+        const IncomingCharacter c = ReadIncoming(incoming, i);
+        if (c.kind == IncomingKind::LineBreak)
+            text += u'\n';
+        else if (c.kind == IncomingKind::Space)
+            text += u' ';
+        else if (c.kind == IncomingKind::Kept)
+            text.append(incoming.substr(i, c.units));
+        i += c.units;
+    }
+    return text;
+}
+
+int OfferedLength(std::u16string_view incoming)
+{
+    int length = 0;
+    for (std::size_t i = 0; i < incoming.size();) {
+        // Most of a long paste is plain letters: counted without a second look.
+        const char16_t unit = incoming[i];
+        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x2028)) {
+            ++length;
+            ++i;
+            continue;
+        }
+        const IncomingCharacter c = ReadIncoming(incoming, i);
+        if (c.kind == IncomingKind::LineBreak)
+            length += 2;
+        else if (c.kind != IncomingKind::Dropped)
+            ++length;
+        i += c.units;
+    }
+    return length;
+}
+
+EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const EditRequest &request,
+                       LineBreakForm form)
+{
+    selection.anchor = std::min(selection.anchor, text.size());
+    selection.caret = std::min(selection.caret, text.size());
+    if (request.way == InputWay::Key)
+        return answerKey(text, selection, request.key);
+
+    const std::u16string_view incoming = request.way == InputWay::Enter ? u"\n" : request.text;
+    const TextRange range = request.way == InputWay::WholeText ? TextRange{0, text.size()}
+                                                               : WholeClusters(text, {selection.start(), selection.end()});
+    const int room = StatusRoom(text, range.start, range.end);
+    const std::u16string_view before = lineBefore(text, range.start);
+    const std::u16string fitted = FitStatusInsert(incoming, std::max(room, 0), before);
+
+    EditAnswer answer;
+    answer.offered = OfferedLength(incoming);
+    answer.wentIn = fittedLength(fitted);
+    answer.remaining = room - answer.wentIn;
+
+    if (fitted.empty()) {
+        // Nothing goes in: the text and the selection stay as they are.
+        answer.selection = selection;
+        answer.replaced = {selection.start(), selection.start()};
+        answer.remaining = StatusRemaining(text);
+        if (answer.offered == 0) {
+            // A control key typed is no text at all; offered text made of
+            // nothing that may go in is refused, not taken for empty.
+            if (!incoming.empty() && !isKeyWay(request.way)) {
+                answer.telling = Telling::Refused;
+                answer.leftOut = LeftOut::Invisible;
+            } else if (request.way == InputWay::WholeText) {
+                answer.replaced = range; // emptied, as asked
+                answer.selection = {0, 0};
+                answer.remaining = StatusMaxLength;
+            }
+        } else {
+            answer.telling = Telling::Refused;
+            answer.remaining = room;
+            explainLeftOut(answer, incoming, before, fitted);
+        }
+        answer.description = CutOrRefusalText(answer, request.way);
+        return answer;
+    }
+
+    answer.replaced = range;
+    answer.replacement = inEditorForm(fitted, form);
+    const std::size_t caret = request.way == InputWay::WholeText ? 0 : range.start + answer.replacement.size();
+    answer.selection = {caret, caret};
+    if (answer.wentIn < answer.offered) {
+        answer.telling = Telling::Cut;
+        explainLeftOut(answer, incoming, before, fitted);
+    }
+    answer.description = CutOrRefusalText(answer, request.way);
+    return answer;
+}
+
+std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer)
+{
+    const std::size_t start = std::min(answer.replaced.start, text.size());
+    const std::size_t end = std::clamp(answer.replaced.end, start, text.size());
+    std::u16string result(text.substr(0, start));
+    result += answer.replacement;
+    result += text.substr(end);
+    return result;
+}
+
+std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
+{
+    if (answer.telling == Telling::Nothing)
+        return {};
+    if (answer.leftOut == LeftOut::Invisible)
+        return u"Nie wstawiono niczego: tekst zawiera same niewidoczne znaki sterujące.";
+    std::u16string text;
+    // A key refused needs no count; a cut and anything but a key say how
+    // much went in.
+    if (answer.telling == Telling::Cut || !isKeyWay(way)) {
+        text = u"Wstawiono " + decimal(answer.wentIn) + u" z " + decimal(answer.offered)
+            + (answer.offered == 1 ? u" znaku. " : u" znaków. ");
+    }
+    const int left = std::max(answer.remaining, 0);
+    if (answer.leftOut == LeftOut::Cluster) {
+        text += LimitReachedText(left);
+        text.pop_back(); // the full stop, to name what did not fit
+        text += u", a „" + answer.leftOutCluster + u"” liczy się za "
+            + CharacterCountText(codePoints(answer.leftOutCluster)) + u".";
+    } else {
+        text += LimitReachedText(left, answer.leftOut == LeftOut::LineBreak);
+    }
+    return text;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "TextEditing.h"
+
+#include <string>
+#include <string_view>
+
+// The status editor's one decision: given the editor's text, its selection
+// and one input that reached it by whatever way, what the text becomes and
+// what the user is told. Both editors only gather the input, ask here, apply
+// the edit and tell; nothing that decides what goes into the status is
+// written in a front end.
+//
+// What goes in, whichever way it came (typed, pasted, dropped, committed by
+// an input method, put in by another program or an assistive tool):
+// - CR LF, LF, CR, NEL (U+0085), VT, FF, LS (U+2028) and PS (U+2029) are each
+//   one line break, which costs two characters and goes in whole or not at all;
+// - a tab is one space: the preview, the messenger and a Windows edit each
+//   show a tab differently, a space looks the same in all three;
+// - every other C0 and C1 control character and DEL is dropped and not
+//   counted: nothing invisible enters the status;
+// - U+FDD0 and U+FDD1 (which Qt's editor reserves) and lone surrogates are
+//   left out;
+// - what does not fit is cut between user-perceived characters only
+//   (FitStatusInsert), and a cut is told as a refusal is.
+// Offsets are UTF-16 code units of the editor's text.
+
+// How an editor holds its line breaks.
+enum class LineBreakForm {
+    CrLf,               // a Windows edit control: CR LF
+    ParagraphSeparator, // Qt's document as raw text: U+2029 between paragraphs
+};
+
+// The way one input reached the editor.
+enum class InputWay {
+    Typed,        // text a key typed (Qt's key text, WM_CHAR with its halves paired)
+    Enter,        // Enter, Shift+Enter, Ctrl+Enter: one line break
+    Key,          // an editing or moving key, EditRequest::key
+    Paste,        // Ctrl+V, Shift+Insert, the context menu's paste, a middle click
+    Drop,         // a drag let go over the editor, at the caret
+    InputMethod,  // an input method's commit
+    OtherProgram, // another program or an assistive tool replacing the selection
+    WholeText,    // another program or an assistive tool replacing the whole text
+};
+
+struct EditRequest {
+    InputWay way = InputWay::Typed;
+    std::u16string_view text; // what is put in, in any line-break form; unused by Enter and Key
+    EditKey key = EditKey::Left; // for InputWay::Key
+};
+
+// What the user is told of an input.
+enum class Telling {
+    Nothing, // it went in whole, or it was nothing to tell (a key at the text's edge, Escape)
+    Cut,     // a part went in: the bell, and the description says how much
+    Refused, // nothing went in: the bell, and the description says why
+};
+
+// The first thing of the input that did not go in.
+enum class LeftOut {
+    Nothing,
+    Characters, // the limit was reached
+    LineBreak,  // a line break, which needs two characters
+    Cluster,    // a character made of several code points (a flag, an emoji family) needing more than was left
+    Invisible,  // the input held only characters that never go in (control characters)
+};
+
+struct EditAnswer {
+    // The edit: `replaced` (of the text as it was) gives way to
+    // `replacement`, in the editor's line-break form; then `selection` holds.
+    TextRange replaced;
+    std::u16string replacement;
+    TextSelection selection;
+
+    Telling telling = Telling::Nothing;
+    LeftOut leftOut = LeftOut::Nothing;
+    std::u16string leftOutCluster; // the cluster that did not fit, for LeftOut::Cluster
+    int wentIn = 0;  // characters of the input that went in, as the limit counts them
+    int offered = 0; // characters the input offered, invisible ones not counted
+    // What the status may still hold after the edit; when nothing went in,
+    // the room that was there for it.
+    int remaining = 0;
+    // What assistive tools are told (the editor's accessible description),
+    // in Polish; empty when Telling::Nothing.
+    std::u16string description;
+
+    bool changesText() const { return replaced.start != replaced.end || !replacement.empty(); }
+    bool rings() const { return telling != Telling::Nothing; }
+};
+
+// The answer to `request` arriving at an editor holding `text` with
+// `selection`. A text already over the limit (set before this model was
+// asked) only shrinks: deletions and moves are answered, insertions refused.
+EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const EditRequest &request,
+                       LineBreakForm form);
+
+// The text once `answer` is applied to `text`: for tests, fuzzers and an
+// editor that holds its text itself.
+std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer);
+
+// What a text offered from outside comes to before the limit: the line
+// breaks, tab, control characters and reserved characters decided as above,
+// each line break as one LF. The status text's own characters, whatever way
+// they come.
+std::u16string StatusCharacters(std::u16string_view incoming);
+
+// How many characters `incoming` offers as the limit counts them: one per
+// code point kept, two per line break, nothing for what is dropped.
+int OfferedLength(std::u16string_view incoming);
+
+// The description for an input that did not go in whole, by `way`: how
+// much went in of how much (not for one key refused), and what was left out
+// (the line break's two characters only when a line break was left out).
+// Empty when the answer tells nothing.
+std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// What becomes of each character of a text that enters the status, whatever
+// way it came: the one rule for line breaks, tabs and control characters.
+// - CR LF, LF, CR, NEL (U+0085), VT, FF, LS (U+2028) and PS (U+2029): one
+//   line break;
+// - a tab: one space (a tab is shown differently by the preview, the
+//   messenger and a Windows edit; a space the same by all);
+// - every other C0 and C1 control character and DEL: dropped, not counted;
+// - U+FDD0 and U+FDD1 (which Qt's editor reserves for itself) and lone
+//   surrogates: dropped;
+// - everything else: kept as it is.
+enum class IncomingKind { Kept, LineBreak, Space, Dropped };
+
+struct IncomingCharacter {
+    IncomingKind kind = IncomingKind::Kept;
+    std::size_t units = 1; // UTF-16 units read: two for CR LF and for a surrogate pair
+};
+
+// The character of `text` that starts at `at` (< text.size()).
+IncomingCharacter ReadIncoming(std::u16string_view text, std::size_t at);
