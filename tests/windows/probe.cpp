@@ -38,6 +38,17 @@
 //   lumiko_probe send TITLE ID MESSAGE WPARAM LPARAM
 //                                  sends that message (numbers, decimal) to that
 //                                  control and prints what it returns
+//   lumiko_probe edit TITLE ID     prints "ready", then takes commands on its
+//                                  input, a line each, for that window's
+//                                  control ID, and answers each with a line:
+//                                  "set CARET HEX..." puts in the text (its
+//                                  UTF-16 code units in hexadecimal) with
+//                                  WM_SETTEXT and the caret at CARET with
+//                                  EM_SETSEL, and answers "set"; "get" answers
+//                                  "START END HEX...": the selection as
+//                                  EM_GETSEL tells, then the text. One probe
+//                                  for a whole table of cases, not a Wine
+//                                  start for every look at the editor
 //   lumiko_probe key VK            prints 1 while Windows takes the virtual key
 //                                  VK (a decimal number) as held down, else 0
 //   lumiko_probe layout TITLE      prints that window's resolution (dpi), then
@@ -84,6 +95,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,21 +163,74 @@ int printPlaces(const wchar_t *title)
     return 0;
 }
 
+std::wstring textOf(HWND control)
+{
+    std::wstring text(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
 BOOL CALLBACK printControl(HWND control, LPARAM)
 {
     wchar_t kind[64] = {};
     GetClassNameW(control, kind, 64);
-    // Asked of the control itself: GetWindowText would give another
+    // Asked of the control itself (textOf): GetWindowText would give another
     // process's edit control its caption, not what it holds now.
-    std::wstring text(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    const std::wstring text = textOf(control);
     const bool icon = SendMessageW(control, STM_GETICON, 0, 0) != 0;
     std::wstring line = std::wstring(kind) + (IsWindowVisible(control) ? L"\t1" : L"\t0") + (icon ? L"\t1\t" : L"\t0\t");
     for (const wchar_t c : text)
         line += c == L'\r' ? L"\\r" : c == L'\n' ? L"\\n" : std::wstring(1, c);
     printLine(line);
     return TRUE;
+}
+
+int editSession(const wchar_t *title, int id)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    const HWND control = window ? GetDlgItem(window, id) : nullptr;
+    if (!control)
+        return 1;
+    printLine(L"ready");
+    std::string line;
+    int c = 0;
+    while ((c = std::getchar()) != EOF) {
+        if (c == '\r')
+            continue;
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        std::istringstream words(line);
+        line.clear();
+        std::string verb;
+        words >> verb;
+        if (verb == "set") {
+            unsigned long caret = 0;
+            words >> caret;
+            std::wstring text;
+            std::string unit;
+            while (words >> unit)
+                text += static_cast<wchar_t>(std::stoul(unit, nullptr, 16));
+            SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            SendMessageW(control, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+            printLine(L"set");
+        } else if (verb == "get") {
+            const auto selection = static_cast<DWORD>(SendMessageW(control, EM_GETSEL, 0, 0));
+            std::string answer = std::to_string(LOWORD(selection)) + " " + std::to_string(HIWORD(selection));
+            for (const wchar_t unit : textOf(control)) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, " %04x", static_cast<unsigned>(unit));
+                answer += hex;
+            }
+            std::printf("%s\n", answer.c_str());
+            std::fflush(stdout);
+        } else {
+            printLine(L"unknown command");
+        }
+    }
+    return 0;
 }
 
 int printLayout(const wchar_t *title)
@@ -477,6 +542,8 @@ int wmain(int argc, wchar_t **argv)
         return listModules(argv[2]);
     if (command == L"places" && argc == 3)
         return printPlaces(argv[2]);
+    if (command == L"edit" && argc == 4)
+        return editSession(argv[2], std::stoi(argv[3]));
     if (command == L"key" && argc == 3) {
         std::printf("%d\n", GetAsyncKeyState(std::stoi(argv[2])) < 0 ? 1 : 0);
         return 0;
@@ -546,7 +613,7 @@ int wmain(int argc, wchar_t **argv)
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
-                         "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | "
+                         "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
                          "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | key VK | layout TITLE | version FILE | folders | "

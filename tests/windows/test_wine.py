@@ -18,6 +18,7 @@ import re
 import select
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
@@ -114,6 +115,64 @@ class ClipboardHolder:
     def read_line(self, timeout=WINE_STEP_TIMEOUT):
         ready, _, _ = select.select([self.process.stdout], [], [], timeout)
         return self.process.stdout.readline().strip() if ready else b""
+
+
+class MemoSession:
+    """One lumiko_probe (`edit`) kept running beside the program: sets Memo1's text and caret and reads them back
+    through a pipe, where a probe started for every look would take a Wine start each."""
+
+    def __init__(self, test):
+        self.process = subprocess.Popen(["wine", WINE.probe_exe, "edit", MAIN_TITLE, str(MEMO1)],
+                                        env=WINE.windows_env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, bufsize=0)
+        self.pending = b""
+        test.addCleanup(self.close)
+        test.assertEqual(self.read_line(), b"ready")
+
+    def close(self):
+        """Ends the probe: its input closed, it ends by itself; killed if it does not in time."""
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=WINE_STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+    def read_line(self, timeout=WINE_STEP_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                raise E2EError("lumiko_probe edit did not answer within %.0f s" % timeout)
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            if not chunk:
+                raise E2EError("lumiko_probe edit ended (%s)" % self.process.poll())
+            self.pending += chunk
+        line, _, self.pending = self.pending.partition(b"\n")
+        return line.strip()
+
+    def ask(self, command):
+        self.process.stdin.write(command.encode() + b"\n")
+        return self.read_line()
+
+    def state(self):
+        """(text, selection start, selection end) of Memo1."""
+        start, end, *units = self.ask("get").split()
+        return "".join(chr(int(unit, 16)) for unit in units).encode("utf-16-le", "surrogatepass").decode(
+            "utf-16-le", "replace"), int(start), int(end)
+
+    def set(self, text, caret):
+        """Memo1 holds exactly `text`, with the caret at `caret` (UTF-16 code units) and nothing selected."""
+        units = text.encode("utf-16-le")
+        hex_units = " ".join("%04x" % int.from_bytes(units[i:i + 2], "little") for i in range(0, len(units), 2))
+        if self.ask("set %d %s" % (caret, hex_units)) != b"set":
+            raise E2EError("lumiko_probe edit did not set the text")
+        self.wait_for(text, caret)
+
+    def wait_for(self, text, caret):
+        wait_until("the editor to hold %r with the caret at %d" % (text, caret),
+                   lambda: self.state() == (text, caret, caret))
 
 
 # Messages another program sends the editor.
@@ -529,30 +588,19 @@ class WineTest(cases.SharedCases, wine.TestCase):
                    lambda: WINE.memo_text() == text and self.memoSelection() == (caret, caret))
 
     def test_editing_keys_never_split_a_character(self):
-        """The shared table of edit-keys.tsv, each case set up by pasting and then keyed in."""
+        """The shared table of edit-keys.tsv in one running program: each case's text and caret set through
+        one probe session, then keyed in."""
         self.start()
+        memo = MemoSession(self)
         for name, text, caret, keys, expected, expected_caret in edit_key_cases():
             with self.subTest(name):
-                # Empty the editor, then paste what follows the caret, go
-                # Home, and paste what precedes it: the caret ends up there.
-                WINE.key("ctrl+End", "ctrl+shift+Home", "Delete")
-                self.waitForMemo("", 0)
-                after = text.encode("utf-16-le")[2 * caret:].decode("utf-16-le")
-                before = text.encode("utf-16-le")[:2 * caret].decode("utf-16-le")
-                if after:
-                    WINE.set_clipboard(after)
-                    WINE.key("ctrl+v", "Home")
-                    self.waitForMemo(after, 0)
-                if before:
-                    WINE.set_clipboard(before)
-                    WINE.key("ctrl+v")
-                self.waitForMemo(text, caret)
+                memo.set(text, caret)
                 for key in keys:
                     if key in XDOTOOL_KEYS:
                         WINE.key(XDOTOOL_KEYS[key])
                     else:
                         WINE.type_text(key)
-                self.waitForMemo(expected, expected_caret)
+                memo.wait_for(expected, expected_caret)
 
     def test_shift_and_ctrl_arrows_stop_only_between_characters(self):
         text = "ab \U0001F1F5\U0001F1F1 cd"   # the flag is code units 3..7
