@@ -43,6 +43,8 @@ test_packages=(
     g++-mingw-w64-x86-64-win32 wine wine64 fonts-wine locales x11-xkb-utils
     # its MSI package, built with wixl and marked Polish with msitools
     wixl msitools
+    # every preset compiles through it (cmake/ccache-launcher.sh)
+    ccache
     # benchmarks (bench/run.sh)
     libbenchmark-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev pkgconf dbus-daemon valgrind
 )
@@ -53,9 +55,12 @@ case "${1:-test}" in
     *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 
+# One question to dpkg for all of them: with everything installed, this is
+# all the script does.
+installed=" $(dpkg-query -W -f='${Package}:${Status} ' "${packages[@]}" 2>/dev/null | grep -o '[^ :]*:install ok installed' | tr '\n' ' ')"
 missing=()
 for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    [[ $installed == *" $package:install ok installed "* ]] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -31,6 +31,24 @@ TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
     return TypedAction::Insert;
 }
 
+std::optional<EditRequest> RequestForTyped(TypedAction action, std::u16string_view text, InputWay way)
+{
+    switch (action) {
+    case TypedAction::Insert:
+        if (text.empty())
+            return std::nullopt;
+        if (text == u"\r" || text == u"\n")
+            return EditRequest{InputWay::Enter, {}};
+        return EditRequest{way, text};
+    case TypedAction::Backspace:
+        return EditRequest{InputWay::Key, {}, EditKey::Backspace};
+    case TypedAction::WordBackspace:
+        return EditRequest{InputWay::Key, {}, EditKey::WordBackspace};
+    default:
+        return std::nullopt;
+    }
+}
+
 std::u16string_view TypedCharacters::take(char16_t unit)
 {
     if (IsHighSurrogate(unit)) {
@@ -49,18 +67,6 @@ std::u16string_view TypedCharacters::take(char16_t unit)
     pendingHigh = 0;
     pair[0] = unit;
     return {pair, 1};
-}
-
-std::u16string EditorInsertion(std::u16string_view incoming, int room, std::u16string_view before)
-{
-    std::u16string text;
-    for (const char16_t c : FitStatusInsert(incoming, room, before)) {
-        if (c == u'\n')
-            text += u"\r\n";
-        else
-            text += c;
-    }
-    return text;
 }
 
 bool UndoTakenBack(std::u16string_view undone)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "EditorModel.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,16 @@ enum class TypedAction {
 };
 TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace = false);
 
+// What the editor model is asked for a typed character's `action`: Insert
+// is Enter for a lone CR or LF and otherwise `text` (what was typed, its
+// surrogate halves paired by TypedCharacters, with any units queued behind
+// it) coming `way` (typed, or an input method's WM_IME_CHAR); Backspace and
+// Ctrl+Backspace are keys. Nothing for an Insert with no text yet (a first
+// half waiting for its second) and for the edit's own commands (Paste,
+// Undo, EditorsOwn, Ignore), which the window carries out itself.
+std::optional<EditRequest> RequestForTyped(TypedAction action, std::u16string_view text,
+                                           InputWay way = InputWay::Typed);
+
 // A character typed as two surrogate halves, one message each, goes in
 // whole once its second half comes; a half without its partner goes nowhere.
 class TypedCharacters
@@ -39,12 +52,6 @@ private:
     char16_t pair[2] = {};
     char16_t pendingHigh = 0; // a first half typed, waiting for its second
 };
-
-// What replaces the selection when `incoming` is typed or pasted with `room`
-// left (StatusRoom) and `before` the text before the selection on its line:
-// what fits of it (FitStatusInsert), each line break as CR LF. Empty when
-// nothing fits, which refuses `incoming` unless it was empty itself.
-std::u16string EditorInsertion(std::u16string_view incoming, int room, std::u16string_view before);
 
 // Whether an undo that left the editor holding `undone` must be taken back:
 // the edit control's one-step undo can bring back text from before a

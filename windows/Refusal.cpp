@@ -1,8 +1,9 @@
 #include "Refusal.h"
 
-void RefuseInput(HWND edit)
+void RefuseInput(HWND edit, const std::u16string &why)
 {
     MessageBeep(MB_OK);
+    SetAccessibleDescription(edit, why);
     SendMessageW(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_MAXTEXT),
                  reinterpret_cast<LPARAM>(edit));
 }

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
-// A key or a paste the status editor refuses, as it would not fit: the
-// system's default beep, as the native edit control gives at its limit, and
-// EN_MAXTEXT to the editor's parent, which tells assistive tools why.
-void RefuseInput(HWND edit);
+// Text the status editor took only in part, or not at all, as it would not
+// fit (a key, a paste, an input method's commit, another program's text):
+// the system's default beep, as the native edit control gives at its limit;
+// `why`, the core's words, as the editor's description for assistive tools;
+// and EN_MAXTEXT to the editor's parent, which takes that description away
+// at the next change.
+void RefuseInput(HWND edit, const std::u16string &why);

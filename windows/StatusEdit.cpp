@@ -5,44 +5,20 @@
 #include "WindowText.h"
 
 #include <EditorInput.h>
+#include <EditorModel.h>
 #include <StatusLength.h>
 #include <TextEditing.h>
 
 #include <commctrl.h>
+#include <imm.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
-
 #include <string>
 #include <string_view>
 
 namespace {
 
 constexpr UINT_PTR SubclassId = 1;
-
-// What is left of the limit once the selection has gone, as the text will
-// be when something replaces the selection.
-int room(HWND edit)
-{
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    return StatusRoom(TextOf(edit), start, end);
-}
-
-// The text before the caret on its line: a combining mark typed after a
-// letter joins it, and a regional indicator may complete a flag begun there.
-std::u16string textBeforeCaret(HWND edit)
-{
-    DWORD start = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    const auto lineStart = static_cast<DWORD>(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0));
-    const std::u16string text = TextOf(edit);
-    start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
-    const DWORD from = std::min(lineStart, start);
-    return text.substr(from, start - from);
-}
 
 TextRange selectionOf(HWND edit)
 {
@@ -70,26 +46,6 @@ void selectWholeClusters(HWND edit)
         select(edit, {whole.start, whole.end});
 }
 
-// Backspace, Ctrl+Backspace or Delete as the core decides: never half a
-// cluster, never half a surrogate pair. Through EM_REPLACESEL, so the edit's
-// undo takes it back.
-void deleteByCluster(HWND edit, EditKey key)
-{
-    const std::u16string text = TextOf(edit);
-    const TextRange selected = selectionOf(edit);
-    const TextSelection selection{selected.start, selected.end};
-    const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection)
-        : key == EditKey::Delete                     ? DeleteRange(text, selection)
-                                                     : WordBackspaceRange(text, selection);
-    if (gone.start == gone.end)
-        return;
-    select(edit, {gone.start, gone.end});
-    DefSubclassProc(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
-    const std::size_t caret = CaretAfterDeletion(TextOf(edit), gone.start);
-    if (caret != gone.start)
-        select(edit, {caret, caret});
-}
-
 // A key or a click moved the selection the edit's own way (by words, to a
 // line's end, a line up or down, or where the pointer is): its ends are put
 // back on cluster boundaries, the caret on in the direction it went.
@@ -105,18 +61,96 @@ LRESULT snapAfter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-// Puts what fits of `incoming` in place of the selection, as the core
-// decides it, or refuses it.
-void insert(HWND edit, std::u16string_view incoming)
+// Applies the core's answer to what reached the editor: the replacement
+// through the edit's own EM_REPLACESEL (so that its undo takes it back, and
+// only what other programs send is filtered again), then the selection;
+// whatever did not go in whole is told.
+void apply(HWND edit, const EditAnswer &answer, BOOL undoable = TRUE)
 {
-    selectWholeClusters(edit);
-    const std::u16string text = EditorInsertion(incoming, room(edit), textBeforeCaret(edit));
-    if (text.empty()) {
-        if (!incoming.empty())
-            RefuseInput(edit);
-        return;
+    if (answer.changesText()) {
+        select(edit, {answer.replaced.start, answer.replaced.end});
+        DefSubclassProc(edit, EM_REPLACESEL, undoable, reinterpret_cast<LPARAM>(AsWide(answer.replacement)));
     }
-    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AsWide(text)));
+    if (!(selectionOf(edit) == TextRange{answer.selection.start(), answer.selection.end()}))
+        select(edit, answer.selection);
+    if (answer.rings())
+        RefuseInput(edit, answer.description);
+}
+
+EditAnswer answer(HWND edit, const EditRequest &request)
+{
+    const TextRange selected = selectionOf(edit);
+    return AnswerInput(TextOf(edit), {selected.start, selected.end}, request, LineBreakForm::CrLf);
+}
+
+void put(HWND edit, InputWay way, std::u16string_view text, BOOL undoable = TRUE)
+{
+    apply(edit, answer(edit, {way, text}), undoable);
+}
+
+void press(HWND edit, EditKey key)
+{
+    apply(edit, answer(edit, {InputWay::Key, {}, key}));
+}
+
+// Text another program or an assistive tool puts in place of all of it
+// (WM_SETTEXT), as the core decides it; the edit's own WM_SETTEXT then sets
+// it, which also ends its undo as a new text should. A multi-line edit sends
+// no EN_CHANGE for it, so the window is told here.
+LRESULT replaceAll(HWND edit, const wchar_t *incoming)
+{
+    const std::u16string text = TextOf(edit);
+    const std::u16string_view offered = incoming ? std::u16string_view(reinterpret_cast<const char16_t *>(incoming))
+                                                 : std::u16string_view();
+    const EditAnswer decided = AnswerInput(text, {0, 0}, {InputWay::WholeText, offered}, LineBreakForm::CrLf);
+    LRESULT result = TRUE;
+    if (decided.changesText()) {
+        result = DefSubclassProc(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(AsWide(AppliedText(text, decided))));
+        SendMessageW(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_CHANGE),
+                     reinterpret_cast<LPARAM>(edit));
+    }
+    if (decided.rings())
+        RefuseInput(edit, decided.description);
+    // An edit answers FALSE when the text does not all fit.
+    return result && !decided.rings();
+}
+
+// The characters of a commit or of fast typing that are already queued
+// behind the one being handled (an input method posts its result one code
+// unit at a time), taken off the queue so that what they form is judged
+// whole: a flag, an emoji with its skin tone, a letter with its accent.
+// Only text characters are gathered, and only while they come next; a key
+// or anything else stops it.
+std::u16string gatherQueued(HWND edit, TypedCharacters &typed, char16_t first)
+{
+    std::u16string text(typed.take(first));
+    MSG next;
+    // Posted messages only: the keys and clicks still queued come after
+    // anything already typed, and are left where they are.
+    while (first >= 0x20 && PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE)
+           && next.hwnd == edit
+           && (next.message == WM_CHAR || next.message == WM_IME_CHAR) && next.wParam >= 0x20
+           && ActionForTyped(static_cast<char16_t>(next.wParam)) == TypedAction::Insert
+           && PeekMessageW(&next, edit, next.message, next.message, PM_REMOVE | PM_NOYIELD))
+        text += typed.take(static_cast<char16_t>(next.wParam));
+    return text;
+}
+
+// An input method's result, taken whole from its context.
+std::u16string compositionResult(HWND edit)
+{
+    const HIMC context = ImmGetContext(edit);
+    if (!context)
+        return {};
+    std::u16string text;
+    const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+        text.resize(static_cast<std::size_t>(bytes) / sizeof(char16_t));
+        const LONG got = ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
+        text.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(char16_t) : 0);
+    }
+    ImmReleaseContext(edit, context);
+    return text;
 }
 
 LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
@@ -149,16 +183,12 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
             // Delete, and Left and Right, step by clusters as the core says.
             // Shift+Delete is Cut, left to the edit (through WM_CUT).
             if (wParam == VK_DELETE && !shift && !control) {
-                deleteByCluster(edit, EditKey::Delete);
+                press(edit, EditKey::Delete);
                 return 0;
             }
-            if ((wParam == VK_LEFT || wParam == VK_RIGHT) && !control && GetKeyState(VK_MENU) >= 0) {
-                const TextRange selected = selectionOf(edit);
-                if (!shift) {
-                    select(edit, MoveSelection(TextOf(edit), {selected.start, selected.end},
-                                               wParam == VK_LEFT ? EditKey::Left : EditKey::Right));
-                    return 0;
-                }
+            if ((wParam == VK_LEFT || wParam == VK_RIGHT) && !control && !shift && GetKeyState(VK_MENU) >= 0) {
+                press(edit, wParam == VK_LEFT ? EditKey::Left : EditKey::Right);
+                return 0;
             }
             // Every other move (Shift+arrows, whose anchor only the edit
             // knows; Ctrl by words; Home, End, Up, Down, Page Up and Down)
@@ -192,19 +222,16 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         selectWholeClusters(edit);
         break;
     case WM_CHAR:
-    case WM_IME_CHAR:
-        switch (ActionForTyped(static_cast<char16_t>(wParam),
-                               GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_BACK) < 0)) {
-        case TypedAction::Insert:
-            if (const std::u16string_view whole = typed.take(static_cast<char16_t>(wParam)); !whole.empty())
-                insert(edit, whole);
+    case WM_IME_CHAR: {
+        const auto unit = static_cast<char16_t>(wParam);
+        const TypedAction action = ActionForTyped(unit, GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_BACK) < 0);
+        const std::u16string text = action == TypedAction::Insert ? gatherQueued(edit, typed, unit) : std::u16string();
+        if (const auto request = RequestForTyped(action, text,
+                                                 message == WM_IME_CHAR ? InputWay::InputMethod : InputWay::Typed)) {
+            apply(edit, answer(edit, *request));
             return 0;
-        case TypedAction::Backspace:
-            deleteByCluster(edit, EditKey::Backspace);
-            return 0;
-        case TypedAction::WordBackspace:
-            deleteByCluster(edit, EditKey::WordBackspace);
-            return 0;
+        }
+        switch (action) {
         case TypedAction::Paste:
             SendMessageW(edit, WM_PASTE, 0, 0);
             return 0;
@@ -213,13 +240,24 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
             return 0;
         case TypedAction::EditorsOwn:
             break;
-        case TypedAction::Ignore:
+        default:
             return 0;
         }
         break;
+    }
     case WM_PASTE:
-        insert(edit, ClipboardText(edit));
+        put(edit, InputWay::Paste, ClipboardText(edit));
         return 0;
+    // Text sent by another program or an assistive tool; the editor's own
+    // changes go to the edit directly.
+    case EM_REPLACESEL: {
+        const auto *text = reinterpret_cast<const char16_t *>(lParam);
+        put(edit, InputWay::OtherProgram, text ? std::u16string_view(text) : std::u16string_view(),
+            static_cast<BOOL>(wParam));
+        return 0;
+    }
+    case WM_SETTEXT:
+        return replaceAll(edit, reinterpret_cast<const wchar_t *>(lParam));
     case WM_UNDO:
     case EM_UNDO: {
         // The editor's one-step undo can bring back text from before a
@@ -229,16 +267,30 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
             DefSubclassProc(edit, message, wParam, lParam);
         return undone;
     }
-    // Composition is left to the system's input method window, which hands
-    // the result over as WM_IME_CHAR, one code unit at a time, into the same
-    // filter as typing; the edit's own handling would insert it unchecked.
-    case WM_IME_STARTCOMPOSITION:
+    // An input method's result is taken whole from its context, so that what
+    // it forms is judged whole; the system's own handling would hand it over
+    // as WM_IME_CHAR one code unit at a time. The composition itself is left
+    // to the system's input method window; the edit's own handling would
+    // insert it unchecked.
+    // A result that cannot be read from the context is left to come as
+    // WM_IME_CHAR, gathered as typing is.
     case WM_IME_COMPOSITION:
+        if (lParam & GCS_RESULTSTR) {
+            if (const std::u16string result = compositionResult(edit); !result.empty()) {
+                put(edit, InputWay::InputMethod, result);
+                lParam &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE
+                                               | GCS_RESULTREADCLAUSE);
+                if (!lParam)
+                    return 0;
+            }
+        }
+        return DefWindowProcW(edit, message, wParam, lParam);
+    case WM_IME_STARTCOMPOSITION:
     case WM_IME_ENDCOMPOSITION:
         return DefWindowProcW(edit, message, wParam, lParam);
     case WM_NCDESTROY:
         RemoveWindowSubclass(edit, statusEditProc, SubclassId);
-        delete &typed;
+        delete &typed; // given to the subclass by MakeStatusEditor
         break;
     default:
         break;
@@ -248,12 +300,18 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
 
 } // namespace
 
-void MakeStatusEditor(HWND edit)
+bool MakeStatusEditor(HWND edit)
 {
     // A backstop under the filter: the edit counts UTF-16 code units, CR LF
     // as two, and StatusMaxLength characters take at most twice as many
     // units (all outside the Basic Multilingual Plane). The filter, which
     // counts as the core does, is what keeps the limit.
     SendMessageW(edit, EM_LIMITTEXT, 2 * StatusMaxLength, 0);
-    SetWindowSubclass(edit, statusEditProc, SubclassId, reinterpret_cast<DWORD_PTR>(new TypedCharacters));
+    // Owned by the subclass once it is in place, which deletes it at
+    // WM_NCDESTROY; kept here, and freed, should it not take.
+    auto typed = std::make_unique<TypedCharacters>();
+    if (!SetWindowSubclass(edit, statusEditProc, SubclassId, reinterpret_cast<DWORD_PTR>(typed.get())))
+        return false;
+    typed.release();
+    return true;
 }

@@ -209,7 +209,10 @@ void TForm1::Create(HWND dialog)
     DeleteMenu(systemMenu, SC_SIZE, MF_BYCOMMAND);
     DeleteMenu(systemMenu, SC_MAXIMIZE, MF_BYCOMMAND);
 
-    MakeStatusEditor(Memo1);
+    // Without its filter the editor would keep no limit: the window does not
+    // open, and the error box says why.
+    if (!MakeStatusEditor(Memo1))
+        throw SystemError("SetWindowSubclass", GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY);
     // The controls that show no name of their own are named for screen
     // readers, in the same words as on Linux.
     LabelForAssistiveTools(Memo1, resourceString(instance, IDS_MEMO1NAME));
@@ -352,13 +355,12 @@ void TForm1::StatusChanged()
     RedrawWindow(ListboxFriends, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-// The editor refused a key or a paste (and beeped): the reason, the core's
-// words as on Linux, becomes the editor's description, which a screen reader
-// speaks for the focused control; told again at each refusal.
+// The editor took something only in part or not at all (and beeped): it has
+// put the reason, the core's words as on Linux, on its description, which a
+// screen reader speaks for the focused control; taken away at the next change.
 void TForm1::LimitReached()
 {
     refusalTold = true;
-    SetAccessibleDescription(Memo1, LimitReachedText(StatusRemaining(TextOf(Memo1))));
 }
 
 INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -45,7 +46,7 @@ const char16_t Offered[] = {u'a', u' ', u'.', u'\t', u'\r', u'\n', 0x0B, 0x0C, 0
 // Each few bytes one input to the editor model, applied as an editor
 // applies its answers, in the line-break form of `form`. Typed characters
 // come as a Windows edit gets them, one code unit a message through
-// ActionForTyped and TypedCharacters.
+// ActionForTyped, TypedCharacters and RequestForTyped.
 void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm form)
 {
     std::u16string text;
@@ -62,15 +63,14 @@ void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm 
             char16_t c = char16_t(next() | (next() << 8));
             if (c < 0x4000)
                 c = Offered[c % std::size(Offered)];
+            // From the unit to the request as the Windows editor makes it.
             const TypedAction action = ActionForTyped(c, op & 0x80);
-            if (action == TypedAction::Backspace || action == TypedAction::WordBackspace) {
-                request = {InputWay::Key, {}, action == TypedAction::Backspace ? EditKey::Backspace : EditKey::WordBackspace};
-            } else if (action == TypedAction::Insert) {
+            if (action == TypedAction::Insert)
                 incoming = typed.take(c);
-                request = {InputWay::Typed, incoming};
-            } else {
+            const std::optional<EditRequest> typedRequest = RequestForTyped(action, incoming);
+            if (!typedRequest)
                 continue;
-            }
+            request = *typedRequest;
             break;
         }
         case 1:

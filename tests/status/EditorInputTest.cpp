@@ -47,6 +47,47 @@ TEST(ActionForTyped, NoControlCharacterGoesIn)
     EXPECT_EQ(ActionForTyped(0x16, true), TypedAction::Paste);
 }
 
+// What the Windows editor (and its fuzzer) asks the model for a typed unit:
+// applied to "ab|", the caret at its end, with one character left.
+TEST(RequestForTyped, EachTypedActionIsOneAnswerOfTheModel)
+{
+    const std::u16string text = std::u16string(68, u'a') + u"b";
+    const struct {
+        const char *what;
+        TypedAction action;
+        std::u16string typed;
+        InputWay way;
+        bool asks;
+        std::u16string after; // the text's last three units after the answer
+        Telling telling;
+    } cases[] = {
+        {"a letter", TypedAction::Insert, u"c", InputWay::Typed, true, u"abc", Telling::Nothing},
+        {"Enter, which needs two", TypedAction::Insert, u"\r", InputWay::Typed, true, u"aab", Telling::Refused},
+        {"Ctrl+Enter", TypedAction::Insert, u"\n", InputWay::Typed, true, u"aab", Telling::Refused},
+        {"a commit of two, cut", TypedAction::Insert, u"cd", InputWay::InputMethod, true, u"abc", Telling::Cut},
+        {"a flag, refused whole", TypedAction::Insert, u"\U0001F1F5\U0001F1F1", InputWay::InputMethod, true, u"aab",
+         Telling::Refused},
+        {"a first half waiting", TypedAction::Insert, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+        {"Backspace", TypedAction::Backspace, u"", InputWay::Typed, true, u"aaa", Telling::Nothing},
+        {"Ctrl+Backspace", TypedAction::WordBackspace, u"", InputWay::Typed, true, u"", Telling::Nothing},
+        {"Ctrl+V, the window's", TypedAction::Paste, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+        {"Ctrl+Z, the window's", TypedAction::Undo, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+        {"Ctrl+A, the edit's", TypedAction::EditorsOwn, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+        {"Escape", TypedAction::Ignore, u"", InputWay::Typed, false, u"aab", Telling::Nothing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto request = RequestForTyped(c.action, c.typed, c.way);
+        ASSERT_EQ(request.has_value(), c.asks);
+        if (!request)
+            continue;
+        const EditAnswer answer = AnswerInput(text, {text.size(), text.size()}, *request, LineBreakForm::CrLf);
+        const std::u16string after = AppliedText(text, answer);
+        EXPECT_EQ(after.substr(after.size() < 3 ? 0 : after.size() - 3), c.after);
+        EXPECT_EQ(answer.telling, c.telling);
+    }
+}
+
 TEST(TypedCharacters, APairTypedInTwoHalvesGoesInWholeAndALoneHalfNowhere)
 {
     const struct {
@@ -68,30 +109,6 @@ TEST(TypedCharacters, APairTypedInTwoHalvesGoesInWholeAndALoneHalfNowhere)
         for (const char16_t unit : c.typed)
             in += typed.take(unit);
         EXPECT_EQ(in, c.in);
-    }
-}
-
-TEST(EditorInsertion, WhatFitsWithItsLineBreaksAsCrLf)
-{
-    const struct {
-        const char *what;
-        std::u16string incoming;
-        int room;
-        std::u16string before;
-        std::u16string inserted;
-    } cases[] = {
-        {"all fits", u"ab", 70, u"", u"ab"},
-        {"every way of a break becomes CR LF", u"a\r\nb\rc\nd\u2028e\u2029f", 70, u"", u"a\r\nb\r\nc\r\nd\r\ne\r\nf"},
-        {"a break that does not fit whole is left out", u"a\r\nb", 2, u"", u"a"},
-        {"cut to the room", u"abcd", 2, u"", u"ab"},
-        {"no room refuses", u"a", 0, u"", u""},
-        {"an emoji does not split", u"a\U0001F1F5\U0001F1F1", 2, u"", u"a"},
-        {"an accent joins the letter before the caret", u"\u0301b", 1, u"e", u"\u0301"},
-        {"nothing typed, nothing in", u"", 70, u"", u""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(EditorInsertion(c.incoming, c.room, c.before), c.inserted);
     }
 }
 

@@ -11,13 +11,44 @@
 //                                  and LF written as \r and \n, tab-separated
 //   lumiko_probe focus TITLE       prints the control id of the keyboard focus
 //                                  in that window's thread, 0 for none
+//   lumiko_probe popup-menu TITLE  prints 1 while that window's process shows a
+//                                  popup menu (a context menu), else 0
 //   lumiko_probe selection TITLE ID
 //                                  prints where the selection of that window's
 //                                  control ID starts and ends, as EM_GETSEL tells
 //   lumiko_probe post-chars TITLE ID HEX...
 //                                  posts WM_CHAR for each UTF-16 code unit (in
 //                                  hexadecimal) to that window's control ID, in
-//                                  order, as a keyboard or input method sends them
+//                                  order, as a keyboard or input method sends them,
+//                                  all queued before the window's thread takes
+//                                  the first (it is held still meanwhile), as an
+//                                  input method queues its commit
+//   lumiko_probe post-ime-chars TITLE ID HEX...
+//                                  the same with WM_IME_CHAR, as an input
+//                                  method hands over its result
+//   lumiko_probe send-text TITLE ID replacesel|settext HEX...
+//                                  sends EM_REPLACESEL (undoable) or WM_SETTEXT
+//                                  with the text of those code units to that
+//                                  control, as another program or an assistive
+//                                  tool puts text in; prints what it returns
+//   lumiko_probe set-clipboard HEX...
+//                                  puts the text of those code units on the
+//                                  clipboard as CF_UNICODETEXT, as a Windows
+//                                  program copies it
+//   lumiko_probe send TITLE ID MESSAGE WPARAM LPARAM
+//                                  sends that message (numbers, decimal) to that
+//                                  control and prints what it returns
+//   lumiko_probe edit TITLE ID     prints "ready", then takes commands on its
+//                                  input, a line each, for that window's
+//                                  control ID, and answers each with a line:
+//                                  "set CARET HEX..." puts in the text (its
+//                                  UTF-16 code units in hexadecimal) with
+//                                  WM_SETTEXT and the caret at CARET with
+//                                  EM_SETSEL, and answers "set"; "get" answers
+//                                  "START END HEX...": the selection as
+//                                  EM_GETSEL tells, then the text. One probe
+//                                  for a whole table of cases, not a Wine
+//                                  start for every look at the editor
 //   lumiko_probe key VK            prints 1 while Windows takes the virtual key
 //                                  VK (a decimal number) as held down, else 0
 //   lumiko_probe layout TITLE [FACE HEIGHT]
@@ -67,7 +98,9 @@
 #include <psapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,21 +168,74 @@ int printPlaces(const wchar_t *title)
     return 0;
 }
 
+std::wstring textOf(HWND control)
+{
+    std::wstring text(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
 BOOL CALLBACK printControl(HWND control, LPARAM)
 {
     wchar_t kind[64] = {};
     GetClassNameW(control, kind, 64);
-    // Asked of the control itself: GetWindowText would give another
+    // Asked of the control itself (textOf): GetWindowText would give another
     // process's edit control its caption, not what it holds now.
-    std::wstring text(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    const std::wstring text = textOf(control);
     const bool icon = SendMessageW(control, STM_GETICON, 0, 0) != 0;
     std::wstring line = std::wstring(kind) + (IsWindowVisible(control) ? L"\t1" : L"\t0") + (icon ? L"\t1\t" : L"\t0\t");
     for (const wchar_t c : text)
         line += c == L'\r' ? L"\\r" : c == L'\n' ? L"\\n" : std::wstring(1, c);
     printLine(line);
     return TRUE;
+}
+
+int editSession(const wchar_t *title, int id)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    const HWND control = window ? GetDlgItem(window, id) : nullptr;
+    if (!control)
+        return 1;
+    printLine(L"ready");
+    std::string line;
+    int c = 0;
+    while ((c = std::getchar()) != EOF) {
+        if (c == '\r')
+            continue;
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        std::istringstream words(line);
+        line.clear();
+        std::string verb;
+        words >> verb;
+        if (verb == "set") {
+            unsigned long caret = 0;
+            words >> caret;
+            std::wstring text;
+            std::string unit;
+            while (words >> unit)
+                text += static_cast<wchar_t>(std::stoul(unit, nullptr, 16));
+            SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            SendMessageW(control, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+            printLine(L"set");
+        } else if (verb == "get") {
+            const auto selection = static_cast<DWORD>(SendMessageW(control, EM_GETSEL, 0, 0));
+            std::string answer = std::to_string(LOWORD(selection)) + " " + std::to_string(HIWORD(selection));
+            for (const wchar_t unit : textOf(control)) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, " %04x", static_cast<unsigned>(unit));
+                answer += hex;
+            }
+            std::printf("%s\n", answer.c_str());
+            std::fflush(stdout);
+        } else {
+            printLine(L"unknown command");
+        }
+    }
+    return 0;
 }
 
 int printLayout(const wchar_t *title, const wchar_t *face, const wchar_t *height)
@@ -251,6 +337,62 @@ int holdClipboardWhileCopying(const wchar_t *title, int milliseconds, bool close
     DestroyWindow(owner);
     printLine(L"released");
     return 0;
+}
+
+HWND controlOf(const wchar_t *title, const wchar_t *id)
+{
+    const HWND window = FindWindowW(nullptr, title);
+    return window ? GetDlgItem(window, std::stoi(id)) : nullptr;
+}
+
+std::wstring unitsOf(wchar_t **hex, int count)
+{
+    std::wstring text;
+    for (int i = 0; i < count; ++i)
+        text += static_cast<wchar_t>(std::stoul(hex[i], nullptr, 16));
+    return text;
+}
+
+// Posts `message` for each unit while the control's thread is held still,
+// so that it finds them all queued when it next looks, as it finds the
+// messages an input method posts in one go from its own thread.
+int postTogether(HWND control, UINT message, const std::wstring &units)
+{
+    const HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE,
+                                     GetWindowThreadProcessId(control, nullptr));
+    if (!thread)
+        return 1;
+    int result = 1;
+    if (SuspendThread(thread) != static_cast<DWORD>(-1)) {
+        // Asking for its registers waits until it has really stopped.
+        CONTEXT context{};
+        context.ContextFlags = CONTEXT_CONTROL;
+        GetThreadContext(thread, &context);
+        result = 0;
+        for (const wchar_t unit : units) {
+            if (!PostMessageW(control, message, unit, 1))
+                result = 1;
+        }
+        ResumeThread(thread);
+    }
+    CloseHandle(thread);
+    return result;
+}
+
+int setClipboard(const std::wstring &text)
+{
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto *target = memory ? static_cast<wchar_t *>(GlobalLock(memory)) : nullptr;
+    if (!target || !OpenClipboard(owner))
+        return 1;
+    std::copy(text.begin(), text.end(), target);
+    target[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    const bool set = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    DestroyWindow(owner);
+    return set ? 0 : 1;
 }
 
 int printFolders()
@@ -417,6 +559,8 @@ int wmain(int argc, wchar_t **argv)
         return listModules(argv[2]);
     if (command == L"places" && argc == 3)
         return printPlaces(argv[2]);
+    if (command == L"edit" && argc == 4)
+        return editSession(argv[2], std::stoi(argv[3]));
     if (command == L"key" && argc == 3) {
         std::printf("%d\n", GetAsyncKeyState(std::stoi(argv[2])) < 0 ? 1 : 0);
         return 0;
@@ -430,6 +574,19 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%d\n", thread.hwndFocus ? GetDlgCtrlID(thread.hwndFocus) : 0);
         return 0;
     }
+    if (command == L"popup-menu" && argc == 3) {
+        // A popup menu is a window of the system's menu class, #32768.
+        const HWND window = FindWindowW(nullptr, argv[2]);
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        DWORD owner = 0;
+        DWORD shown = 0;
+        GetWindowThreadProcessId(window, &owner);
+        GetWindowThreadProcessId(menu, &shown);
+        if (!window)
+            return 1;
+        std::printf("%d\n", menu && IsWindowVisible(menu) && shown == owner ? 1 : 0);
+        return 0;
+    }
     if (command == L"selection" && argc == 4) {
         const HWND window = FindWindowW(nullptr, argv[2]);
         const HWND control = window ? GetDlgItem(window, std::stoi(argv[3])) : nullptr;
@@ -439,13 +596,33 @@ int wmain(int argc, wchar_t **argv)
         std::printf("%u %u\n", static_cast<unsigned>(LOWORD(selection)), static_cast<unsigned>(HIWORD(selection)));
         return 0;
     }
-    if (command == L"post-chars" && argc >= 5) {
-        const HWND window = FindWindowW(nullptr, argv[2]);
-        const HWND control = window ? GetDlgItem(window, std::stoi(argv[3])) : nullptr;
+    if ((command == L"post-chars" || command == L"post-ime-chars") && argc >= 5) {
+        const HWND control = controlOf(argv[2], argv[3]);
         if (!control)
             return 1;
-        for (int i = 4; i < argc; ++i)
-            PostMessageW(control, WM_CHAR, static_cast<WPARAM>(std::stoul(argv[i], nullptr, 16)), 1);
+        return postTogether(control, command == L"post-chars" ? WM_CHAR : WM_IME_CHAR, unitsOf(argv + 4, argc - 4));
+    }
+    if (command == L"send-text" && argc >= 5) {
+        const HWND control = controlOf(argv[2], argv[3]);
+        const std::wstring how = argv[4];
+        if (!control || (how != L"replacesel" && how != L"settext"))
+            return 1;
+        const std::wstring text = unitsOf(argv + 5, argc - 5);
+        const LRESULT result = how == L"settext"
+            ? SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))
+            : SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        std::printf("%lld\n", static_cast<long long>(result));
+        return 0;
+    }
+    if (command == L"set-clipboard")
+        return setClipboard(unitsOf(argv + 2, argc - 2));
+    if (command == L"send" && argc == 7) {
+        const HWND control = controlOf(argv[2], argv[3]);
+        if (!control)
+            return 1;
+        const LRESULT result = SendMessageW(control, static_cast<UINT>(std::stoul(argv[4])),
+                                            static_cast<WPARAM>(std::stoll(argv[5])), static_cast<LPARAM>(std::stoll(argv[6])));
+        std::printf("%lld\n", static_cast<long long>(result));
         return 0;
     }
     if (command == L"controls" && argc == 3) {
@@ -453,8 +630,10 @@ int wmain(int argc, wchar_t **argv)
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
-                         "places TITLE | controls TITLE | focus TITLE | selection TITLE ID | post-chars TITLE ID HEX... | "
-                         "key VK | layout TITLE | version FILE | folders | shortcut PATH | accessible TITLE | "
-                         "end-session TITLE LPARAM\n");
+                         "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
+                         "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
+                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | "
+                         "send TITLE ID MESSAGE WPARAM LPARAM | key VK | layout TITLE | version FILE | folders | "
+                         "shortcut PATH | accessible TITLE | end-session TITLE LPARAM\n");
     return 2;
 }

@@ -20,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
@@ -158,6 +159,67 @@ class ClipboardHolder:
         return self.process.stdout.readline().strip() if ready else b""
 
 
+class MemoSession:
+    """One lumiko_probe (`edit`) kept running beside the program: sets Memo1's text and caret and reads them back
+    through a pipe, where a probe started for every look would take a Wine start each."""
+
+    def __init__(self, test):
+        self.process = subprocess.Popen(["wine", WINE.probe_exe, "edit", MAIN_TITLE, str(MEMO1)],
+                                        env=WINE.windows_env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, bufsize=0)
+        self.pending = b""
+        test.addCleanup(self.close)
+        test.assertEqual(self.read_line(), b"ready")
+
+    def close(self):
+        """Ends the probe: its input closed, it ends by itself; killed if it does not in time."""
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=WINE_STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+
+    def read_line(self, timeout=WINE_STEP_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                raise E2EError("lumiko_probe edit did not answer within %.0f s" % timeout)
+            chunk = os.read(self.process.stdout.fileno(), 4096)
+            if not chunk:
+                raise E2EError("lumiko_probe edit ended (%s)" % self.process.poll())
+            self.pending += chunk
+        line, _, self.pending = self.pending.partition(b"\n")
+        return line.strip()
+
+    def ask(self, command):
+        self.process.stdin.write(command.encode() + b"\n")
+        return self.read_line()
+
+    def state(self):
+        """(text, selection start, selection end) of Memo1."""
+        start, end, *units = self.ask("get").split()
+        return "".join(chr(int(unit, 16)) for unit in units).encode("utf-16-le", "surrogatepass").decode(
+            "utf-16-le", "replace"), int(start), int(end)
+
+    def set(self, text, caret):
+        """Memo1 holds exactly `text`, with the caret at `caret` (UTF-16 code units) and nothing selected."""
+        units = text.encode("utf-16-le")
+        hex_units = " ".join("%04x" % int.from_bytes(units[i:i + 2], "little") for i in range(0, len(units), 2))
+        if self.ask("set %d %s" % (caret, hex_units)) != b"set":
+            raise E2EError("lumiko_probe edit did not set the text")
+        self.wait_for(text, caret)
+
+    def wait_for(self, text, caret):
+        wait_until("the editor to hold %r with the caret at %d" % (text, caret),
+                   lambda: self.state() == (text, caret, caret))
+
+
+# Messages another program sends the editor.
+WM_CUT, WM_COPY, WM_CLEAR, EM_SETSEL = 0x0300, 0x0301, 0x0303, 0x00B1
+
 # The editing-key cases both editors are held to, written once.
 EDIT_KEYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "status", "edit-keys.tsv")
 XDOTOOL_KEYS = {"Backspace": "BackSpace", "Delete": "Delete", "Left": "Left", "Right": "Right", "Home": "Home",
@@ -168,7 +230,22 @@ def edit_key_text(column):
     """(text, caret in UTF-16 code units) of a column of edit-keys.tsv: | marks the caret, \\u{X} a code point."""
     text = re.sub(r"\\u\{([0-9A-Fa-f]+)\}", lambda match: chr(int(match.group(1), 16)), column)
     before, _, after = text.partition("|")
-    return before + after, len(before.encode("utf-16-le")) // 2
+    return before + after, len(before.encode("utf-16-le", "surrogatepass")) // 2
+
+
+CONTROL_CHARACTERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "status",
+                                  "control-characters.tsv")
+
+
+def control_character_cases():
+    """(name, text offered, the status text it makes with LF line breaks, characters left) of
+    every case of control-characters.tsv."""
+    with open(CONTROL_CHARACTERS, encoding="utf-8") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                name, offered, status, remaining = line.split("\t")
+                yield name, edit_key_text(offered)[0], edit_key_text(status)[0], int(remaining)
 
 
 def edit_key_cases():
@@ -633,30 +710,19 @@ class WineTest(cases.SharedCases, wine.TestCase):
                    lambda: WINE.memo_text() == text and self.memoSelection() == (caret, caret))
 
     def test_editing_keys_never_split_a_character(self):
-        """The shared table of edit-keys.tsv, each case set up by pasting and then keyed in."""
+        """The shared table of edit-keys.tsv in one running program: each case's text and caret set through
+        one probe session, then keyed in."""
         self.start()
+        memo = MemoSession(self)
         for name, text, caret, keys, expected, expected_caret in edit_key_cases():
             with self.subTest(name):
-                # Empty the editor, then paste what follows the caret, go
-                # Home, and paste what precedes it: the caret ends up there.
-                WINE.key("ctrl+End", "ctrl+shift+Home", "Delete")
-                self.waitForMemo("", 0)
-                after = text.encode("utf-16-le")[2 * caret:].decode("utf-16-le")
-                before = text.encode("utf-16-le")[:2 * caret].decode("utf-16-le")
-                if after:
-                    WINE.set_clipboard(after)
-                    WINE.key("ctrl+v", "Home")
-                    self.waitForMemo(after, 0)
-                if before:
-                    WINE.set_clipboard(before)
-                    WINE.key("ctrl+v")
-                self.waitForMemo(text, caret)
+                memo.set(text, caret)
                 for key in keys:
                     if key in XDOTOOL_KEYS:
                         WINE.key(XDOTOOL_KEYS[key])
                     else:
                         WINE.type_text(key)
-                self.waitForMemo(expected, expected_caret)
+                memo.wait_for(expected, expected_caret)
 
     def test_shift_and_ctrl_arrows_stop_only_between_characters(self):
         text = "ab \U0001F1F5\U0001F1F1 cd"   # the flag is code units 3..7
@@ -703,6 +769,111 @@ class WineTest(cases.SharedCases, wine.TestCase):
         WINE.set_clipboard("before")
         self.app.click(BUTTON_COPY)
         self.assertClipboard("a\U0001F600bcd".encode())
+
+    def startCountingTellings(self):
+        """Starts the program with Wine's relay channel logging each MessageBeep, and Wine's accessibility
+        service each annotation it is given (it keeps none a screen reader could read back); returns a
+        function giving how many beeps there have been and the editor's descriptions so far, in order."""
+        relay("user32.MessageBeep")
+        app = self.start(env=dict(WINEDEBUG="-all,+relay,fixme+oleacc"))
+        described = re.compile(r'AccPropServices_SetHwndPropStr \(\w+ 4294967292 0 '
+                               r'\{4d48dfe4-bd3f-491f-a648-492d6f20c588\} L"(.*)"\)')   # PROPID_ACC_DESCRIPTION
+
+        def tellings():
+            output = app.output()
+            return (output.count("Call user32.MessageBeep(00000000)"),
+                    [wine.wine_debug_text(text) for text in described.findall(output)])
+        return tellings
+
+    def emptyMemo(self):
+        WINE.key("ctrl+End", "ctrl+shift+Home", "Delete")
+        self.waitForMemo("", 0)
+
+    def test_commits_and_other_programs_text_go_in_whole_or_cut_and_told(self):
+        """An input method's commits and other programs' text: never over the limit, never a character
+        split, the count kept, and whatever is cut or refused beeps once and says why."""
+        flag, thumbs = "\U0001F1F5\U0001F1F1", "\U0001F44D\U0001F3FD"
+
+        def refused(cluster, typed=False):
+            """What the editor says of a cluster of two refused at 69; a key says nothing of how much went in."""
+            return ("" if typed else "Wstawiono 0 z 2 znaków. ") + "Osiągnięto limit 70 znaków. Został 1 znak, " \
+                "a \u201e%s\u201d liczy się za 2 znaki." % cluster
+        rows = [
+            # (name, way, the editor's text first, what comes, the editor's text after, the count after,
+            #  the editor's description when it is told, what the editor answers or None)
+            # (The cuts of cases.CUTS_TOLD are not repeated here.)
+            ("a_skin_toned_thumbs_up_committed_at_69", "ime", "a" * 69, thumbs, "a" * 69, "Został 1 znak",
+             refused(thumbs), None),
+            ("e_with_ogonek_committed_at_69", "ime", "a" * 69, "e\u0328", "a" * 69, "Został 1 znak",
+             refused("e\u0328"), None),
+            ("a_flag_typed_as_surrogate_halves_at_69", "chars", "a" * 69, flag, "a" * 69, "Został 1 znak",
+             refused(flag, typed=True), None),
+            ("a_skin_toned_thumbs_up_committed_at_68", "ime", "a" * 68, thumbs, "a" * 68 + thumbs,
+             "Zostało 0 znaków", None, None),
+            # An edit answers FALSE to a WM_SETTEXT whose text does not all fit, and the count follows
+            # the new text although a multi-line edit tells nothing of it.
+            ("another_programs_settext_of_100", "settext", "a" * 5, "c" * 100, "c" * 70, "Zostało 0 znaków",
+             "Wstawiono 70 z 100 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.", 0),
+            ("another_programs_settext_that_fits", "settext", "a" * 5, "ab\r\ncd", "ab\ncd", "Zostały 64 znaki",
+             None, 1),
+        ]
+        tellings = self.startCountingTellings()
+        for name, way, first, incoming, after, count, description, answer in rows:
+            with self.subTest(name):
+                self.emptyMemo()
+                if first:
+                    WINE.set_clipboard(first)
+                    WINE.key("ctrl+v")
+                    self.waitForMemo(first, len(first))
+                beeps, descriptions = tellings()
+                if way in ("ime", "chars"):
+                    WINE.commit_to_memo(incoming, way)
+                else:
+                    self.assertEqual(WINE.put_text_into_memo(way, incoming), answer, "what the editor answers")
+                WINE.wait_for_memo(after)
+                self.assertEqual(self.app.remaining(), count)
+                told = [description] if description else []
+                if told:
+                    wait_until("one beep and the description told",
+                               lambda: tellings() == (beeps + 1, descriptions + told))
+                self.assertEqual(tellings(), (beeps + len(told), descriptions + told), "one beep and what was cut")
+
+    def test_pasted_control_characters_as_the_shared_table_decides(self):
+        """Each row of control-characters.tsv put on the clipboard by a Windows program and pasted with Ctrl+V."""
+        self.start()
+        for name, offered, status, remaining in control_character_cases():
+            with self.subTest(name):
+                if "\0" in offered:
+                    # The clipboard's text ends at its first NUL, so no paste can offer one.
+                    continue
+                self.emptyMemo()
+                WINE.in_prefix("wine", WINE.probe_exe, "set-clipboard", *wine.utf16_units(offered))
+                WINE.key("ctrl+v")
+                WINE.wait_for_memo(status)
+                self.assertEqual(int(re.search(r"-?\d+", self.app.remaining()).group()), remaining)
+
+    def test_cut_copy_and_clear_of_a_selection_made_inside_a_flag_take_the_flag_whole(self):
+        """A selection another program makes ends inside a flag: what goes and what is copied is the whole flag."""
+        flag = "\U0001F1F5\U0001F1F1"   # code units 1..5 of the text
+        text = "a" + flag + "b"
+        rows = [
+            # (message, the editor's text after, the clipboard after)
+            (WM_COPY, text, flag),
+            (WM_CUT, "ab", flag),
+            (WM_CLEAR, "ab", "before"),
+        ]
+        self.start()
+        for message, after, copied in rows:
+            with self.subTest(message=message):
+                self.emptyMemo()
+                WINE.set_clipboard(text)
+                WINE.key("ctrl+v")
+                self.waitForMemo(text, 6)
+                WINE.set_clipboard("before")
+                WINE.send_to_memo(EM_SETSEL, 2, 3)   # between the halves of the first indicator
+                WINE.send_to_memo(message)
+                WINE.wait_for_memo(after)
+                self.assertClipboard(copied.encode())
 
 if __name__ == "__main__":
     sys.exit(harness.run_tests("Wine end-to-end tests"))

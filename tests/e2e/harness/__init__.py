@@ -298,8 +298,17 @@ class Desktop:
         return None
 
     def bring_in(self, app, path, text):
-        """Brings text into the program's focused editor by `path` (see harness.cases.PATHS)."""
-        raise NotImplementedError(path)
+        """Brings text into the program's focused editor by `path` (see harness.cases.PATHS): here the
+        paths every desktop drives by keys; a back end adds its own and calls this for the rest."""
+        if path in ("ctrl+v", "shift+Insert"):
+            self.set_clipboard(text)
+            self.key(path)
+        elif path == "menu":
+            # The editor's context menu by Shift+F10, and its "&Wklej".
+            self.set_clipboard(text)
+            self.key("shift+F10", "w")
+        else:
+            raise NotImplementedError(path)
 
     def drop_clipboard(self):
         """Ends whatever set_clipboard() left holding the clipboard."""

@@ -67,24 +67,32 @@ CUTS_TOLD = [
     # A flag at 69 goes in whole or not at all, and the count stays at one.
     ("flag_pasted_at_69", "ctrl+v", "a" * 69, FLAG, "a" * 69, "Został 1 znak"),
     ("flag_committed_at_69", "commit", "a" * 69, FLAG, "a" * 69, "Został 1 znak"),
+    # Another program's text, sent to the Windows editor.
+    ("em_replacesel_95", "EM_REPLACESEL", "", NINETY_FIVE, NINETY_FIVE[:70], "Zostało 0 znaków"),
+    ("em_replacesel_10_at_70", "EM_REPLACESEL", DIGITS, NINETY_FIVE[:10], DIGITS, "Zostało 0 znaków"),
+    ("wm_settext_95", "WM_SETTEXT", "abc", NINETY_FIVE, NINETY_FIVE[:70], "Zostało 0 znaków"),
 ]
 
 # What the editor's description says once the text above is brought in,
 # whichever way (the same words on both front ends, from the core).
 TOLD = {
     NINETY_FIVE: "Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
+    NINETY_FIVE[:10]: "Wstawiono 0 z 10 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
     FLAG: "Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % FLAG,
 }
 
 NO_INPUT_METHOD = "no input method commits end to end here (xdotool and wtype send keys); " \
-                  "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent"
+                  "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent (on Wine the probe posts WM_IME_CHAR)"
 
 # Cases a back end cannot drive, with the reason: {case name: (back ends, why)}.
 ONLY = {
     "middle_click_95": (("x11",), "the middle click pastes X's PRIMARY selection, which only the X back end offers"),
     "drop_95": (("x11",), "the drop comes from a source speaking X's drag and drop"),
-    "commit_95": ((), NO_INPUT_METHOD),
-    "flag_committed_at_69": ((), NO_INPUT_METHOD),
+    "commit_95": (("wine",), NO_INPUT_METHOD),
+    "flag_committed_at_69": (("wine",), NO_INPUT_METHOD),
+    "em_replacesel_95": (("wine",), "EM_REPLACESEL is a Windows edit control's message"),
+    "em_replacesel_10_at_70": (("wine",), "EM_REPLACESEL is a Windows edit control's message"),
+    "wm_settext_95": (("wine",), "WM_SETTEXT is a Windows message"),
     # Wine takes a Polish letter reliably only when each is awaited in the
     # editor (harness.wine.Wine.type_text), which past the limit never holds it.
     "polish_letters": (("x11", "sway"), "Polish letters past the limit are typed only where no letter is awaited"),
@@ -132,10 +140,12 @@ class SharedCases:
                 self.desktop.type_text(typed)
                 bells = self.desktop.bells()
                 self.desktop.bring_in(app, path, brought)
+                # What is brought in may come through the clipboard: the clipboard's bound.
                 if bells is not None:
-                    wait_until("the bell", lambda: self.desktop.bells() >= bells + 1)
+                    wait_until("the bell", lambda: self.desktop.bells() >= bells + 1, self.CLIPBOARD_TIMEOUT)
                 if app.editor_description() is not None:
-                    wait_until("the editor to say what was cut", lambda: app.editor_description() == TOLD[brought])
+                    wait_until("the editor to say what was cut", lambda: app.editor_description() == TOLD[brought],
+                               self.CLIPBOARD_TIMEOUT)
                 self._copy_and_check(app, copied, count)
                 if bells is not None:
                     self.assertEqual(self.desktop.bells(), bells + 1, "the cut rang once")

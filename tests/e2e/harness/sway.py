@@ -239,17 +239,6 @@ class Sway(harness.Desktop):
                 args += ["-m", modifier]
         self.run(*args)
 
-    def bring_in(self, app, path, text):
-        if path in ("ctrl+v", "shift+Insert"):
-            self.set_clipboard(text)
-            self.key(path)
-        elif path == "menu":
-            # The editor's context menu by Shift+F10, and its "&Wklej".
-            self.set_clipboard(text)
-            self.key("shift+F10", "w")
-        else:
-            raise NotImplementedError(path)
-
     def click(self, x, y):
         """Moves the pointer to a point on the screen and clicks the left button there."""
         self.pointer.click(x, y)

@@ -9,12 +9,13 @@ lumiko_probe.exe ($LUMIKO_PROBE), run in the same prefix.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 
 import harness
-from harness import MAIN_TITLE, E2EError, wait_until
+from harness import EDITOR, MAIN_TITLE, E2EError, wait_until
 from harness import x11
 
 # Control ids of windows/resource.h.
@@ -34,12 +35,32 @@ WINE_STEP_TIMEOUT = 15.0
 ALTGR_KEYS = dict(zip("ąćęłńóśźż", "acelnosxz"))
 
 
+def wine_debug_text(written):
+    """The text of a string as Wine's debug channels write it: \\n, \\r, \\t, a backslash before a
+    quote or a backslash, and four hexadecimal digits after a backslash for any other UTF-16 unit."""
+    units = bytearray()
+    for escape, hexadecimal, plain in re.findall(r'\\([nrt"\\])|\\([0-9a-fA-F]{4})|(.)', written, re.S):
+        unit = ord({"n": "\n", "r": "\r", "t": "\t"}.get(escape, escape)) if escape \
+            else int(hexadecimal, 16) if hexadecimal else ord(plain)
+        units += unit.to_bytes(2, "little")
+    return units.decode("utf-16-le", "surrogatepass")
+
+
+def utf16_units(text):
+    """The UTF-16 code units of `text`, in hexadecimal, as lumiko_probe takes them."""
+    data = text.encode("utf-16-le", "surrogatepass")   # a lone surrogate too, as a test may offer one
+    return ["%x" % int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+
+
 class Wine(x11.XServer):
     """An X server with a Wine prefix of our own, the fonts and the Polish locale Wine needs, its server kept running.
 
     `work_dir` keeps the prefix and the locale from one run to the next
     (CTest points $LUMIKO_WINE_DIR into the build folder).
     """
+
+    # Whether keys were sent that the editor may not have handled yet.
+    _keys_sent = False
 
     def __init__(self, work_dir):
         super().__init__()
@@ -159,11 +180,73 @@ class Wine(x11.XServer):
         escaped = expected.replace("\n", "\\r\\n")
         wait_until("the editor to hold %r" % expected, lambda: self.memo_text() == escaped)
 
+    def memo_selection(self):
+        """Where Memo1's selection starts and ends, in UTF-16 code units, or None."""
+        lines = self.probe("selection", MAIN_TITLE, str(MEMO1))
+        return tuple(map(int, lines[0].split())) if lines else None
+
+    def send_to_memo(self, message, wparam=0, lparam=0):
+        """Sends Memo1 a message of numbers only, as another program would; returns what it answers."""
+        _, output, _ = self.in_prefix("wine", self.probe_exe, "send", MAIN_TITLE, str(MEMO1), str(message),
+                                      str(wparam), str(lparam))
+        return int(output.split()[0])
+
+    def put_text_into_memo(self, how, text):
+        """Another program's text sent to Memo1: `how` is "replacesel" (EM_REPLACESEL) or "settext"
+        (WM_SETTEXT); returns what the editor answers."""
+        _, output, _ = self.in_prefix("wine", self.probe_exe, "send-text", MAIN_TITLE, str(MEMO1), how,
+                                      *utf16_units(text))
+        return int(output.split()[0])
+
+    def bring_in(self, app, path, text):
+        """As on X11 (Wine's X clipboard), with what only Windows
+        has: an input method's commit as WM_IME_CHAR units queued together (no input method runs under
+        Wine: the probe posts what one hands over), and another program's EM_REPLACESEL and WM_SETTEXT."""
+        if path in ("commit", "EM_REPLACESEL", "WM_SETTEXT"):
+            self._settle_keys()
+        if path == "menu":
+            # Wine opens no context menu for Shift+F10: the right button, then
+            # the edit's "Wkl&ej" (Wine's Polish menu marks its e).
+            self.set_clipboard(text)
+            self.click(*app.point(EDITOR), button=3)
+            wait_until("the context menu", lambda: self.probe("popup-menu", MAIN_TITLE) == ["1"])
+            self.key("e")
+        elif path == "commit":
+            self.commit_to_memo(text)
+        elif path in ("EM_REPLACESEL", "WM_SETTEXT"):
+            self.put_text_into_memo("replacesel" if path == "EM_REPLACESEL" else "settext", text)
+        else:
+            super().bring_in(app, path, text)
+
+    def _settle_keys(self):
+        """Waits until the keys sent so far have been handled by the editor: what the probe sends does
+        not queue behind them. A Shift+Left sent after them selects a character once they have, and
+        Right then puts the caret back where they left it."""
+        if not self._keys_sent:
+            return
+        self._keys_sent = False
+        super().key("shift+Left")
+        wait_until("the keys sent so far handled", lambda: len(set(self.memo_selection() or (0, 0))) == 2,
+                   WINE_STEP_TIMEOUT)
+        super().key("Right")
+        wait_until("the caret put back", lambda: len(set(self.memo_selection() or (0, 1))) == 1, WINE_STEP_TIMEOUT)
+
+    def key(self, *names):
+        self._keys_sent = True
+        super().key(*names)
+
+    def commit_to_memo(self, text, message="ime"):
+        """Hands `text` to Memo1 as an input method does, its code units queued together:
+        as WM_IME_CHAR ("ime") or as WM_CHAR ("chars", a surrogate pair as two halves)."""
+        self.in_prefix("wine", self.probe_exe, "post-ime-chars" if message == "ime" else "post-chars", MAIN_TITLE,
+                       str(MEMO1), *utf16_units(text))
+
     # --- the verbs Wine needs done its own way -------------------------------
 
     def start(self, label, program=None, env=None):
         """Starts lumiko.exe (the one under test, or `program`, a Windows path), with `env` added to Wine's
         environment; returns once its window is on the screen with the focus in Memo1."""
+        self._keys_sent = False
         return App(self, program or harness.EXECUTABLE, label, env)
 
     def type_text(self, text):
@@ -175,6 +258,7 @@ class Wine(x11.XServer):
         then the letter, and at the end the whole text. Text without Polish
         letters is typed at once, as on X11, and may run past the limit.
         """
+        self._keys_sent = self._keys_sent or bool(text)
         typed = 0
         for end, character in enumerate(text, 1):
             base = ALTGR_KEYS.get(character.lower())
@@ -236,6 +320,23 @@ class App(x11.App):
 
         return wait_until("one count of what is left", one_count, WINE_STEP_TIMEOUT)
 
+    # Whether Wine writes the annotations the program gives its accessibility service (TestCase.start).
+    describes = False
+
+    def editor_description(self):
+        """Memo1's description as the program last gave it to Wine's accessibility service, "" once taken
+        away or before any; None when the program was not started to have them written."""
+        if not self.describes:
+            return None
+        description = ""
+        for line in self.output().splitlines():
+            if "AccPropServices_SetHwndPropStr" in line and "{4d48dfe4-bd3f-491f-a648-492d6f20c588}" in line:
+                described = re.search(r'L"(.*)"\)$', line)   # PROPID_ACC_DESCRIPTION
+                description = wine_debug_text(described.group(1)) if described else description
+            elif "AccPropServices_ClearHwndProps" in line and " 4294967292 0 " in line:
+                description = ""
+        return description
+
     def error_box(self, timeout=WINE_STEP_TIMEOUT):
         return wait_until("the error box %r" % ERROR_TITLE,
                           lambda: (self.server.find_windows(ERROR_TITLE, self.process.pid) or [None])[0], timeout)
@@ -254,8 +355,14 @@ class TestCase(harness.TestCase):
     CLIPBOARD_TIMEOUT = WINE_STEP_TIMEOUT
 
     def start(self, program=None, env=None, name=None, accessible=False):
-        # The probe reads the count whatever the start: `accessible` is for the Qt back ends.
+        # The probe reads the count whatever the start. Wine's accessibility
+        # service keeps no annotation a screen reader could read back, but
+        # writes each one it is given on its debug channel: `accessible`
+        # turns that on, and App.editor_description() reads it there.
+        if accessible and env is None:
+            env = dict(WINEDEBUG="-all,fixme+oleacc")
         app = super().start(name, program=program, env=env)
+        app.describes = accessible and "fixme+oleacc" in (env or {}).get("WINEDEBUG", "")
         self.frame, self.client = app.frame, app.client
         return app
 

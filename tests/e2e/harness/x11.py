@@ -221,20 +221,13 @@ class XServer(harness.Desktop):
         return self._bell.count
 
     def bring_in(self, app, path, text):
-        if path in ("ctrl+v", "shift+Insert"):
-            self.set_clipboard(text)
-            self.key(path)
-        elif path == "menu":
-            # The editor's context menu by Shift+F10, and its "&Wklej".
-            self.set_clipboard(text)
-            self.key("shift+F10", "w")
-        elif path == "middle":
+        if path == "middle":
             self.offer_primary(text.encode())
             self.click(*app.point(EDITOR), button=2)
         elif path == "drop":
             self.drop_text(app, text)
         else:
-            raise NotImplementedError(path)
+            super().bring_in(app, path, text)
 
     def offer_primary(self, data):
         """Puts bytes on the PRIMARY selection, held by an xclip until drop_clipboard(); returns once it is there."""
