@@ -259,13 +259,9 @@ def edit_key_cases():
             yield (name,) + edit_key_text(start) + (keys.split(),) + edit_key_text(end)
 
 
-class WineTest(cases.SharedCases, wine.TestCase):
-    PLATFORM = "wine"
-
-    # The shared emoji cases are rows of edit-keys.tsv, every one of which
-    # test_editing_keys_never_split_a_character runs here; an emoji through
-    # "Kopiuj" is the surrogate-halves test's last step.
-    test_shared_emoji_kept_whole_by_the_keys_beside_it = None
+class WineWindowTest(wine.TestCase):
+    """The window under Wine: its place, look and scaling, its commands and boxes, what a screen reader and
+    the session see. Run as a test of its own, beside WineEditorTest, each in a prefix of its own."""
 
     def test_window_is_centred_with_its_icon_and_styled_controls_and_exits_with_0(self):
         self.start()
@@ -509,50 +505,6 @@ class WineTest(cases.SharedCases, wine.TestCase):
         WINE.key("Return")
         self.assertEqual(process.wait(timeout=WINE_STEP_TIMEOUT), 1)
 
-    def test_refused_enter_and_paste_beep_once_each(self):
-        # Wine's relay channel logs each call of MessageBeep that reaches user32.
-        relay("user32.MessageBeep")
-        self.start(env=dict(WINEDEBUG="-all,+relay"))
-
-        def beeps():
-            return self.app.output().count("Call user32.MessageBeep(00000000)")
-
-        WINE.type_text("b" * 69)
-        WINE.wait_for_memo("b" * 69)
-        WINE.key("Return")
-        wait_until("one beep", lambda: beeps() == 1)
-        WINE.type_text("c")
-        WINE.wait_for_memo("b" * 69 + "c")
-        WINE.set_clipboard("zz")
-        WINE.key("ctrl+v")
-        wait_until("a second beep", lambda: beeps() == 2)
-        texts = {text for _, text, _ in WINE.controls(MAIN_TITLE)}
-        self.assertIn("Zostało 0 znaków", texts)
-        self.assertEqual(WINE.memo_text(), "b" * 69 + "c")
-        self.assertEqual(beeps(), 2, "one beep for each refusal")
-
-    def test_twelve_lines_replaced_by_one_leave_nothing_below(self):
-        self.start()
-        twelve = "\n".join("l%d" % k for k in range(12))
-        WINE.set_clipboard(twelve)
-        WINE.key("ctrl+v")
-        WINE.wait_for_memo(twelve)
-        left = self.client[0] - self.frame[0] + ITEM_ORIGIN[0]
-        top = self.client[1] - self.frame[1] + ITEM_ORIGIN[1]
-        # Below the entry's 150 pixels, to the list's inner bottom edge.
-        strip = (left, left + PREVIEW_LIST[2] - 4, top + 150, top + PREVIEW_LIST[3] - 4)
-
-        def strip_ink():
-            image = self.app.grab()
-            return sum(1 for y in range(strip[2], strip[3]) for x in range(strip[0], strip[1])
-                       if image.pixel(x, y) != (255, 255, 255))
-
-        wait_until("the eleventh line drawn below the entry", lambda: strip_ink() > 0)
-        WINE.key("ctrl+a")
-        WINE.type_text("x")
-        WINE.wait_for_memo("x")
-        wait_until("nothing left below the entry", lambda: strip_ink() == 0)
-
     def test_copy_waits_for_a_clipboard_held_a_moment_and_fails_after_a_long_hold(self):
         cases = [
             # (how long the clipboard is held after the click, whether the error box shows)
@@ -699,6 +651,60 @@ class WineTest(cases.SharedCases, wine.TestCase):
         self.assertEqual(strings["LegalCopyright"], copyright_line)
         self.assertEqual(strings["OriginalFilename"], "lumiko.exe")
 
+
+class WineEditorTest(cases.SharedCases, wine.TestCase):
+    """What goes into the editor under Wine, by every way in, and what the user is told of it."""
+
+    PLATFORM = "wine"
+
+    # The shared emoji cases are rows of edit-keys.tsv, every one of which
+    # test_editing_keys_never_split_a_character runs here; an emoji through
+    # "Kopiuj" is the surrogate-halves test's last step.
+    test_shared_emoji_kept_whole_by_the_keys_beside_it = None
+
+    def test_refused_enter_and_paste_beep_once_each(self):
+        # Wine's relay channel logs each call of MessageBeep that reaches user32.
+        relay("user32.MessageBeep")
+        self.start(env=dict(WINEDEBUG="-all,+relay"))
+
+        def beeps():
+            return self.app.output().count("Call user32.MessageBeep(00000000)")
+
+        WINE.type_text("b" * 69)
+        WINE.wait_for_memo("b" * 69)
+        WINE.key("Return")
+        wait_until("one beep", lambda: beeps() == 1)
+        WINE.type_text("c")
+        WINE.wait_for_memo("b" * 69 + "c")
+        WINE.set_clipboard("zz")
+        WINE.key("ctrl+v")
+        wait_until("a second beep", lambda: beeps() == 2)
+        texts = {text for _, text, _ in WINE.controls(MAIN_TITLE)}
+        self.assertIn("Zostało 0 znaków", texts)
+        self.assertEqual(WINE.memo_text(), "b" * 69 + "c")
+        self.assertEqual(beeps(), 2, "one beep for each refusal")
+
+    def test_twelve_lines_replaced_by_one_leave_nothing_below(self):
+        self.start()
+        twelve = "\n".join("l%d" % k for k in range(12))
+        WINE.set_clipboard(twelve)
+        WINE.key("ctrl+v")
+        WINE.wait_for_memo(twelve)
+        left = self.client[0] - self.frame[0] + ITEM_ORIGIN[0]
+        top = self.client[1] - self.frame[1] + ITEM_ORIGIN[1]
+        # Below the entry's 150 pixels, to the list's inner bottom edge.
+        strip = (left, left + PREVIEW_LIST[2] - 4, top + 150, top + PREVIEW_LIST[3] - 4)
+
+        def strip_ink():
+            image = self.app.grab()
+            return sum(1 for y in range(strip[2], strip[3]) for x in range(strip[0], strip[1])
+                       if image.pixel(x, y) != (255, 255, 255))
+
+        wait_until("the eleventh line drawn below the entry", lambda: strip_ink() > 0)
+        WINE.key("ctrl+a")
+        WINE.type_text("x")
+        WINE.wait_for_memo("x")
+        wait_until("nothing left below the entry", lambda: strip_ink() == 0)
 
     def memoSelection(self):
         lines = WINE.probe("selection", MAIN_TITLE, str(MEMO1))
