@@ -28,18 +28,6 @@ namespace {
 
 constexpr UINT_PTR Timer1Id = 1;
 
-// A message of the run-time library, in UTF-8, as the W functions take it.
-std::u16string fromUtf8(const char *text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 1)
-        return {};
-    std::u16string wide(static_cast<std::size_t>(length), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t *>(wide.data()), length);
-    wide.pop_back(); // the terminating 0
-    return wide;
-}
-
 // Sizes a label to its text in its font, as the label's own size in the
 // template is only what that text took where the layout was drawn.
 void FitToText(HWND label)
@@ -469,7 +457,7 @@ void TForm1::Click(int id, HWND sender)
     } catch (const SystemError &error) {
         ShowError(error.message());
     } catch (const std::exception &error) {
-        ShowError(fromUtf8(error.what()));
+        ShowError(FromUtf8(error.what()));
     }
     if (command) {
         commandRunning = false;

@@ -19,3 +19,16 @@ inline std::u16string TextOf(HWND window)
 }
 
 inline void SetText(HWND window, const std::u16string &text) { SetWindowTextW(window, AsWide(text)); }
+
+// A message of the run-time library (an exception's what()), in UTF-8, as
+// the W functions take it.
+inline std::u16string FromUtf8(const char *text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (length <= 1)
+        return {};
+    std::u16string wide(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t *>(wide.data()), length);
+    wide.pop_back(); // the terminating 0
+    return wide;
+}

@@ -4,26 +4,11 @@
 #include "ErrorBox.h"
 #include "SystemError.h"
 #include "Unit1.h"
+#include "WindowText.h"
 
 #include <commctrl.h>
 
 #include <exception>
-
-namespace {
-
-// A message of the run-time library, in UTF-8, as the W functions take it.
-std::u16string fromUtf8(const char *text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 1)
-        return {};
-    std::u16string wide(static_cast<std::size_t>(length), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t *>(wide.data()), length);
-    wide.pop_back(); // the terminating 0
-    return wide;
-}
-
-} // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
@@ -38,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     } catch (const SystemError &error) {
         ShowErrorBox(nullptr, error.message());
     } catch (const std::exception &error) {
-        ShowErrorBox(nullptr, fromUtf8(error.what()));
+        ShowErrorBox(nullptr, FromUtf8(error.what()));
     }
     return 1;
 }

@@ -505,6 +505,13 @@ class WineWindowTest(wine.TestCase):
         WINE.key("Return")
         self.assertEqual(process.wait(timeout=WINE_STEP_TIMEOUT), 1)
 
+    def startWithTwoLinesAndAnOldClipboard(self):
+        """The program started, "ab", a line break and "cd" typed, and "before" on the clipboard."""
+        self.start()
+        WINE.type_text("ab\ncd")
+        WINE.wait_for_memo("ab\ncd")
+        WINE.set_clipboard("before")
+
     def test_copy_waits_for_a_clipboard_held_a_moment_and_fails_after_a_long_hold(self):
         cases = [
             # (how long the clipboard is held after the click, whether the error box shows)
@@ -513,10 +520,7 @@ class WineWindowTest(wine.TestCase):
         ]
         for milliseconds, fails in cases:
             with self.subTest(held=milliseconds):
-                self.start()
-                WINE.type_text("ab\ncd")
-                WINE.wait_for_memo("ab\ncd")
-                WINE.set_clipboard("before")
+                self.startWithTwoLinesAndAnOldClipboard()
                 holder = ClipboardHolder(self, milliseconds)
                 self.app.click(BUTTON_COPY)
                 if fails:
@@ -596,10 +600,7 @@ class WineWindowTest(wine.TestCase):
         does: exit code 0, and the clipboard keeps what "Kopiuj" put there."""
         for reason in (ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF, 0):
             with self.subTest(reason=hex(reason)):
-                self.start()
-                WINE.type_text("ab\ncd")
-                WINE.wait_for_memo("ab\ncd")
-                WINE.set_clipboard("before")
+                self.startWithTwoLinesAndAnOldClipboard()
                 self.app.click(BUTTON_COPY)
                 self.assertClipboard(b"ab\ncd")
                 self.assertEqual(WINE.probe("end-session", MAIN_TITLE, str(reason)), ["1"], "the session may end")
@@ -616,10 +617,7 @@ class WineWindowTest(wine.TestCase):
         ]
         for milliseconds, fails in cases:
             with self.subTest(held=milliseconds):
-                self.start()
-                WINE.type_text("ab\ncd")
-                WINE.wait_for_memo("ab\ncd")
-                WINE.set_clipboard("before")
+                self.startWithTwoLinesAndAnOldClipboard()
                 holder = ClipboardHolder(self, milliseconds, close=True)
                 self.app.click(BUTTON_COPY)
                 if fails:
