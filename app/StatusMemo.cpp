@@ -37,6 +37,25 @@ std::optional<QString> OfferedText(const QMimeData *data)
     return std::nullopt;
 }
 
+// Where `before` and `after` differ: how many characters they begin with
+// alike, and how many they end with alike after that.
+struct Difference {
+    qsizetype prefix = 0;
+    qsizetype suffix = 0;
+};
+
+Difference DifferenceOf(const QString &before, const QString &after)
+{
+    Difference d;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (d.prefix < shorter && before[d.prefix] == after[d.prefix])
+        ++d.prefix;
+    while (d.suffix < shorter - d.prefix
+           && before[before.size() - 1 - d.suffix] == after[after.size() - 1 - d.suffix])
+        ++d.suffix;
+    return d;
+}
+
 } // namespace
 
 StatusMemo::StatusMemo(QWidget *parent)
@@ -122,13 +141,7 @@ void StatusMemo::checkChange()
     if (now == approved)
         return;
     // What changed: all between what the two texts begin and end with alike.
-    qsizetype prefix = 0;
-    const qsizetype shorter = std::min(now.size(), approved.size());
-    while (prefix < shorter && now[prefix] == approved[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && now[now.size() - 1 - suffix] == approved[approved.size() - 1 - suffix])
-        ++suffix;
+    const auto [prefix, suffix] = DifferenceOf(approved, now);
     const QString inserted = now.mid(prefix, now.size() - suffix - prefix);
     if (inserted.isEmpty()) {
         // Taking text away never breaks the limit (undo, Qt's own deletions).
@@ -158,13 +171,7 @@ void StatusMemo::checkChange()
 void StatusMemo::holdText(const QString &target)
 {
     const QString now = document()->toRawText();
-    qsizetype prefix = 0;
-    const qsizetype shorter = std::min(now.size(), target.size());
-    while (prefix < shorter && now[prefix] == target[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && now[now.size() - 1 - suffix] == target[target.size() - 1 - suffix])
-        ++suffix;
+    const auto [prefix, suffix] = DifferenceOf(now, target);
     applying = true;
     QTextCursor cursor(document());
     // One step for undo, what goes and what comes together.
