@@ -87,6 +87,10 @@
 //                                  channel writes it, then for each of its items
 //                                  "ID.N<TAB>role<TAB>name"; CR and LF written
 //                                  as \r and \n, "-" for no name
+//   lumiko_probe set-user-value KEY NAME dword|string DATA
+//                                  sets the value NAME of HKEY_CURRENT_USER\KEY
+//                                  (made when missing) to DATA, a decimal number
+//                                  for dword, as reg add /f does
 //   lumiko_probe serve             takes the commands above but edit and the
 //                                  two that hold the clipboard, a line each on
 //                                  its input, NAME and arguments tab-separated,
@@ -514,6 +518,23 @@ int printAccessible(const wchar_t *title)
     return 0;
 }
 
+int setUserValue(const wchar_t *key, const wchar_t *name, const std::wstring &type, const wchar_t *data)
+{
+    if (type != L"dword" && type != L"string")
+        return 1;
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr)
+        != ERROR_SUCCESS)
+        return 1;
+    const DWORD number = type == L"dword" ? static_cast<DWORD>(std::stoul(data)) : 0;
+    const LSTATUS status = type == L"dword"
+        ? RegSetValueExW(handle, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof number)
+        : RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(data),
+                         static_cast<DWORD>((std::wstring(data).size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS ? 0 : 1;
+}
+
 int endSession(const wchar_t *title, LPARAM reason)
 {
     const HWND window = FindWindowW(nullptr, title);
@@ -537,6 +558,8 @@ int runCommand(int argc, wchar_t **argv)
         return printAccessible(argv[2]);
     if (command == L"end-session" && argc == 4)
         return endSession(argv[2], static_cast<LPARAM>(std::stoul(argv[3])));
+    if (command == L"set-user-value" && argc == 6)
+        return setUserValue(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"folders" && argc == 2)
         return printFolders();
     if (command == L"shortcut" && argc == 3)
@@ -638,7 +661,8 @@ int runCommand(int argc, wchar_t **argv)
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
                          "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | key VK | layout TITLE | version FILE | folders | "
-                         "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | serve\n");
+                         "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
+                         "set-user-value KEY NAME dword|string DATA | serve\n");
     return 2;
 }
 
