@@ -34,6 +34,8 @@ PREFIX_TIMEOUT = 180.0
 # Wine hands the text to X from its own desktop process, which can lag well
 # behind the program on a busy machine: a longer bound for each step.
 WINE_STEP_TIMEOUT = 15.0
+# How long the editor is left alone after units are posted to it (post_to_memo).
+POSTED_UNITS_TIME = 1.0
 # The first answer of a probe server waits for Wine to start in the prefix,
 # its server and desktop process too after set_dpi.
 PROBE_START_TIMEOUT = 60.0
@@ -369,15 +371,15 @@ class Wine(x11.XServer):
         return int(self._to_memo("send-text", how, *utf16_units(text)).split()[0])
 
     def _to_memo(self, command, *args):
-        """The output of the probe's `command` for Memo1, once the keys sent so far are handled: what the
-        probe puts in comes after them, as it would from another program a moment later."""
-        self._settle_keys()
+        """The output of the probe's `command` for Memo1."""
         return self.ask_probe(command, MAIN_TITLE, str(MEMO1), *args, check=True)[1]
 
     def bring_in(self, app, path, text):
         """As on X11 (Wine's X clipboard), with what only Windows
         has: an input method's commit as WM_IME_CHAR units queued together (no input method runs under
         Wine: the probe posts what one hands over), and another program's EM_REPLACESEL and WM_SETTEXT."""
+        if path in ("commit", "EM_REPLACESEL", "WM_SETTEXT"):
+            self._settle_keys()
         if path == "menu":
             # Wine opens no context menu for Shift+F10: the right button, then
             # the edit's "Wkl&ej" (Wine's Polish menu marks its e).
@@ -418,6 +420,12 @@ class Wine(x11.XServer):
         """Posts Memo1 the UTF-16 code units `units` (hexadecimal) together: `command` is "post-chars"
         (WM_CHAR) or "post-ime-chars" (WM_IME_CHAR)."""
         self._to_memo(command, *units)
+        # The editor takes what is queued behind the first unit with it, and
+        # under Wine a question sent to it meanwhile (the tests' next look at
+        # it) stops that, splitting the units in two. Nothing it can be asked
+        # without sending it a message tells that it is done: it is given the
+        # time a Wine start used to give it here.
+        time.sleep(POSTED_UNITS_TIME)
 
     # --- the verbs Wine needs done its own way -------------------------------
 
