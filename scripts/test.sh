@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Lumiko xD and runs every test: unit,
-# widget, end to end and install checks; then the same suite built with
-# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, with a
-# short run of each fuzz target from the same build. Each is a preset of
-# CMakePresets.json; every preset compiles through ccache.
+# Installs what is missing, builds Lumiko xD and runs every test, each where
+# it checks the most, in three presets of CMakePresets.json, every one
+# compiled through ccache:
+# - windows: the Windows program and its packages, for the Wine tests;
+# - shipped: the program as it ships, with the tests that run it: end to end
+#   on X11 and Wayland, under Wine, the install tree and the package;
+# - sanitize: the same program and every test of the suite, unit and widget
+#   tests included, built with AddressSanitizer, UndefinedBehaviorSanitizer
+#   and LeakSanitizer, with a short run of each fuzz target.
 #
 # Everything overlaps, the longest first: the Wine tests, the longest of all,
 # need only the windows preset, so they start as soon as it is built and the
-# default preset is configured; the default preset's other tests start as
-# soon as it is built; the sanitize preset builds beside them all, then runs
-# its tests. The builds run niced: the tests, which wait on programs in
+# shipped preset is configured; then the sanitize preset builds and starts
+# its tests, then the shipped preset builds and starts its others. The builds run niced: the tests, which wait on programs in
 # bounded steps, come first, and the compilers take what the tests leave.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,7 +68,7 @@ count_tests() {
     skipped=$((skipped + $3))
 }
 
-rm -f build/junit-*.xml build/ctest-*.log build-sanitize/junit-*.xml build-sanitize/ctest-*.log
+rm -f build-shipped/junit-*.xml build-shipped/ctest-*.log build-sanitize/junit-*.xml build-sanitize/ctest-*.log
 
 # The Windows program and its MSI packages first: the Wine tests drive them,
 # and they need nothing else.
@@ -75,21 +78,23 @@ if cmake --preset windows && build_preset windows; then
 else
     failed=$((failed + 1))
 fi
-default_configured=
-if cmake --preset default; then
-    default_configured=yes
+shipped_configured=
+if cmake --preset shipped; then
+    shipped_configured=yes
     # Not built, the Wine tests report themselves skipped, which fails the run.
-    [ -n "$windows_built" ] && start_tests default build wine -L wine
+    [ -n "$windows_built" ] && start_tests shipped build-shipped wine -L wine
 fi
 
-if [ -n "$default_configured" ] && build_preset default; then
-    start_tests default build rest -LE wine
+# The sanitize preset's tests take longer than the shipped preset's others:
+# it is built first.
+if cmake --preset sanitize && build_preset sanitize; then
+    start_tests sanitize build-sanitize all
 else
     failed=$((failed + 1))
 fi
 
-if cmake --preset sanitize && build_preset sanitize; then
-    start_tests sanitize build-sanitize all
+if [ -n "$shipped_configured" ] && build_preset shipped; then
+    start_tests shipped build-shipped rest -LE wine
 else
     failed=$((failed + 1))
 fi
