@@ -121,13 +121,28 @@ LRESULT replaceAll(HWND edit, const wchar_t *incoming)
 // whole: a flag, an emoji with its skin tone, a letter with its accent.
 // Only text characters are gathered, and only while they come next; a key
 // or anything else stops it.
+// The next posted message, left in the queue. A question another program
+// sends meanwhile (an assistive tool reading the editor, say) is answered
+// inside the peek, which may then report nothing although posted messages
+// still wait: it is asked again while the queue says so.
+bool peekPosted(MSG &next)
+{
+    for (int asked = 0; asked < 16; ++asked) {
+        if (PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE))
+            return true;
+        if (!(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE))
+            return false;
+    }
+    return false;
+}
+
 std::u16string gatherQueued(HWND edit, TypedCharacters &typed, char16_t first)
 {
     std::u16string text(typed.take(first));
     MSG next;
     // Posted messages only: the keys and clicks still queued come after
     // anything already typed, and are left where they are.
-    while (first >= 0x20 && PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE)
+    while (first >= 0x20 && peekPosted(next)
            && next.hwnd == edit
            && (next.message == WM_CHAR || next.message == WM_IME_CHAR) && next.wParam >= 0x20
            && ActionForTyped(static_cast<char16_t>(next.wParam)) == TypedAction::Insert

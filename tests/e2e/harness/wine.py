@@ -34,8 +34,6 @@ PREFIX_TIMEOUT = 180.0
 # Wine hands the text to X from its own desktop process, which can lag well
 # behind the program on a busy machine: a longer bound for each step.
 WINE_STEP_TIMEOUT = 15.0
-# How long the editor is left alone after units are posted to it (post_to_memo).
-POSTED_UNITS_TIME = 1.0
 # The first answer of a probe server waits for Wine to start in the prefix,
 # its server and desktop process too after set_dpi.
 PROBE_START_TIMEOUT = 60.0
@@ -420,12 +418,6 @@ class Wine(x11.XServer):
         """Posts Memo1 the UTF-16 code units `units` (hexadecimal) together: `command` is "post-chars"
         (WM_CHAR) or "post-ime-chars" (WM_IME_CHAR)."""
         self._to_memo(command, *units)
-        # The editor takes what is queued behind the first unit with it, and
-        # under Wine a question sent to it meanwhile (the tests' next look at
-        # it) stops that, splitting the units in two. Nothing it can be asked
-        # without sending it a message tells that it is done: it is given the
-        # time a Wine start used to give it here.
-        time.sleep(POSTED_UNITS_TIME)
 
     # --- the verbs Wine needs done its own way -------------------------------
 
