@@ -331,7 +331,8 @@ class Wine(x11.XServer):
         return int(lines[0]) if lines else None
 
     def wait_for_focus(self, control, title=MAIN_TITLE):
-        wait_until("the focus on control %d" % control, lambda: self.focused_control(title) == control)
+        wait_until("the focus on control %d" % control, lambda: self.focused_control(title) == control,
+                   WINE_STEP_TIMEOUT)
 
     def places(self, title=MAIN_TITLE):
         """The window's frame and client area on the screen, each (x, y, width, height)."""
@@ -352,7 +353,7 @@ class Wine(x11.XServer):
 
     def wait_for_memo(self, expected):
         escaped = expected.replace("\n", "\\r\\n")
-        wait_until("the editor to hold %r" % expected, lambda: self.memo_text() == escaped)
+        wait_until("the editor to hold %r" % expected, lambda: self.memo_text() == escaped, WINE_STEP_TIMEOUT)
 
     def memo_selection(self):
         """Where Memo1's selection starts and ends, in UTF-16 code units, or None."""
@@ -383,7 +384,7 @@ class Wine(x11.XServer):
             # the edit's "Wkl&ej" (Wine's Polish menu marks its e).
             self.set_clipboard(text)
             self.click(*app.point(EDITOR), button=3)
-            wait_until("the context menu", lambda: self.probe("popup-menu", MAIN_TITLE) == ["1"])
+            wait_until("the context menu", lambda: self.probe("popup-menu", MAIN_TITLE) == ["1"], WINE_STEP_TIMEOUT)
             self.key("e")
         elif path == "commit":
             self.commit_to_memo(text)
@@ -549,12 +550,14 @@ class TestCase(harness.TestCase):
         self.desktop.wait_for_focus(control)
 
     def box(self, title):
-        return wait_until("the box %r" % title, lambda: self.desktop.find_windows(title, self.app.process.pid))[0]
+        return wait_until("the box %r" % title, lambda: self.desktop.find_windows(title, self.app.process.pid),
+                          WINE_STEP_TIMEOUT)[0]
 
     def dismiss(self, title):
         box = self.box(title)
         self.desktop.focus(box)
         wait_until("the box %r to take the focus" % title,
-                   lambda: self.desktop.focused_control(title) not in (None, 0))
+                   lambda: self.desktop.focused_control(title) not in (None, 0), WINE_STEP_TIMEOUT)
         self.desktop.key("Return")
-        wait_until("the box %r to close" % title, lambda: not self.desktop.find_windows(title, self.app.process.pid))
+        wait_until("the box %r to close" % title, lambda: not self.desktop.find_windows(title, self.app.process.pid),
+                   WINE_STEP_TIMEOUT)
