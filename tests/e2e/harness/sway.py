@@ -5,7 +5,9 @@ as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys come from wtype
 (a virtual keyboard), pointer clicks from wayvnc, which gives the seat a
 lasting virtual pointer and is driven here over its UNIX socket with the few
 RFB messages a click needs. The clipboard is read with wl-paste, the screen
-with grim, and the compositor's own view of the windows with swaymsg.
+with grim, and the compositor's own view of the windows over its IPC socket,
+as swaymsg reads it, on one lasting connection (a swaymsg run a poll costs a
+process start each time).
 
 sway will not run as root. Run as root (as CI is), the compositor and every
 Wayland client, the program included, run as nobody:nogroup through setpriv,
@@ -31,7 +33,7 @@ from harness import (MAIN_TITLE, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOU
 APP_ID = "pl.lumiko.LumikoXD"
 UTF8_TEXT = "text/plain;charset=utf-8"
 
-TOOLS = ("sway", "swaymsg", "wayvnc", "wtype", "wl-paste", "wl-copy", "grim", "setpriv")
+TOOLS = ("sway", "wayvnc", "wtype", "wl-paste", "wl-copy", "grim", "setpriv")
 
 # A virtual keyboard is new to the seat with every wtype run, and a key sent
 # the moment it appears is lost; wtype holds back this long first.
@@ -71,6 +73,7 @@ class Sway(harness.Desktop):
         self.user = _unprivileged_user()
         self.processes = []
         self.pointer = None
+        self.ipc = None
         self.accessibility = None
         self._clipboard_holders = []
         self.folder = tempfile.mkdtemp(prefix="lumiko-wayland-")
@@ -150,12 +153,13 @@ class Sway(harness.Desktop):
                                                                    log.read().decode(errors="replace")[-2000:]))
 
     def _output_is(self, width, height):
-        done = self.run("swaymsg", "--raw", "-t", "get_outputs", check=False)
-        if done.returncode != 0:
-            self._check_running()
-            return False
+        if self.ipc is None:
+            self.ipc = _SwayIpc.connect(self.env["SWAYSOCK"])
+            if self.ipc is None:
+                self._check_running()
+                return False
         return any(output.get("active") and (output["rect"]["width"], output["rect"]["height"]) == (width, height)
-                   for output in json.loads(done.stdout))
+                   for output in self.ipc.request(_SwayIpc.GET_OUTPUTS))
 
     def spawn(self, args, name, extra_env=None, stdin=subprocess.DEVNULL):
         """Starts a long-running client of the session; returns its Popen."""
@@ -196,7 +200,7 @@ class Sway(harness.Desktop):
 
     def windows(self):
         """Every window in sway's tree (tiled or floating), each a dict of swaymsg's."""
-        tree = json.loads(self.run("swaymsg", "--raw", "-t", "get_tree").stdout)
+        tree = self.ipc.request(_SwayIpc.GET_TREE)
         found, stack = [], [(tree, None)]
         while stack:
             node, kind = stack.pop()
@@ -211,7 +215,7 @@ class Sway(harness.Desktop):
 
     def close_window(self, window):
         """Asks the window to close, as the compositor's close binding does."""
-        self.run("swaymsg", "[con_id=%d] kill" % window["id"])
+        self.ipc.command("[con_id=%d] kill" % window["id"])
 
     # --- input -------------------------------------------------------------
 
@@ -291,12 +295,67 @@ class Sway(harness.Desktop):
         self.drop_clipboard()
         if self.pointer:
             self.pointer.close()
+        if self.ipc:
+            self.ipc.close()
         if self.accessibility is not None:
             self.accessibility.close()
         # The compositor last: its clients end with their connection to it.
         for process, _ in reversed(self.processes):
             _stop(process)
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class _SwayIpc:
+    """sway's IPC socket, as swaymsg speaks it: "i3-ipc", the payload's length and the message's type, then JSON."""
+
+    MAGIC = b"i3-ipc"
+    RUN_COMMAND, GET_OUTPUTS, GET_TREE = 0, 3, 4
+    HEADER = struct.Struct("=6sII")
+
+    def __init__(self, connection):
+        self.connection = connection
+
+    @classmethod
+    def connect(cls, path):
+        """A connection when sway takes it, else None (not listening yet)."""
+        connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        connection.settimeout(STEP_TIMEOUT)
+        try:
+            connection.connect(path)
+        except (FileNotFoundError, ConnectionRefusedError):
+            connection.close()
+            return None
+        return cls(connection)
+
+    def _receive(self, size):
+        data = b""
+        while len(data) < size:
+            try:
+                chunk = self.connection.recv(size - len(data))
+            except socket.timeout:
+                raise E2EError("sway did not answer on its IPC socket within %.1f s" % STEP_TIMEOUT) from None
+            if not chunk:
+                raise E2EError("sway closed its IPC connection")
+            data += chunk
+        return data
+
+    def request(self, kind, payload=b""):
+        """Sends one message; returns sway's answer to it, parsed."""
+        self.connection.sendall(self.HEADER.pack(self.MAGIC, len(payload), kind) + payload)
+        magic, size, answered = self.HEADER.unpack(self._receive(self.HEADER.size))
+        if magic != self.MAGIC or answered != kind:
+            raise E2EError("sway answered %r, type %d, to a message of type %d" % (magic, answered, kind))
+        return json.loads(self._receive(size))
+
+    def command(self, text):
+        """Runs a sway command; raises when sway reports it failed."""
+        results = self.request(self.RUN_COMMAND, text.encode())
+        failed = [result.get("error", "failed") for result in results if not result.get("success")]
+        if failed:
+            raise E2EError("sway command %r failed: %s" % (text, "; ".join(failed)))
+
+    def close(self):
+        self.connection.close()
 
 
 class _RemotePointer:
