@@ -190,7 +190,7 @@ class Sway(harness.Desktop):
         wait_until("the clipboard to be empty", lambda: not self.clipboard_types())
         if accessible and self.accessibility is None:
             from harness import atspi
-            self.accessibility = atspi.AccessibilityBus(self.env, self._command)
+            self.accessibility = atspi.AccessibilityBus(self.env, self._command, self.user)
         app = App(self, "%s-%s" % (self.name, label), self.accessibility.program_env() if accessible else None)
         if accessible:
             app.accessibility = self.accessibility
