@@ -27,8 +27,8 @@ import tempfile
 import time
 
 import harness
-from harness import (MAIN_TITLE, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent,
-                     _stop, artifacts_dir, require_tools, wait_until)
+from harness import (ICON_SIZE, MAIN_TITLE, PREVIEW_LIST, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError,
+                     Image, _die_with_parent, _stop, artifacts_dir, require_tools, shows_sun, wait_until)
 
 APP_ID = "pl.lumiko.LumikoXD"
 UTF8_TEXT = "text/plain;charset=utf-8"
@@ -437,6 +437,17 @@ class App(harness.App):
             lambda window: window["focused"] and window["visible"]
             and (window["geometry"]["width"], window["geometry"]["height"]) == WINDOW_SIZE,
             'the "%s" window with the keyboard focus' % MAIN_TITLE)
+        # The tree shows where sway is putting the window; the screen, and the
+        # pointer's clicks, follow only once the program has taken that place
+        # (sway waits up to its transaction timeout, 200 ms, for the program's
+        # answer). Until the window is drawn there, a click there is lost.
+        wait_until("the window drawn in its place", self._drawn_in_place, START_TIMEOUT)
+
+    def _drawn_in_place(self):
+        self.fail_if_ended()
+        x, y = self.client_rectangle()[:2]
+        left, top = PREVIEW_LIST[:2]
+        return shows_sun(self.sway.grab(x + left, y + top, *ICON_SIZE))
 
     def output(self):
         log_path = next(path for process, path in self.sway.processes if process is self.process)
