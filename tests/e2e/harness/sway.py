@@ -1,8 +1,8 @@
 """The sway back end: the real Lumiko xD on a real Wayland compositor, driven the way a person would.
 
 A private headless sway runs with no X server beside it; the program joins it
-as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys come from wtype
-(a virtual keyboard), pointer clicks from wayvnc, which gives the seat a
+as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys come from a lasting
+virtual keyboard (harness.wayland_keyboard), pointer clicks from wayvnc, which gives the seat a
 lasting virtual pointer and is driven here over its UNIX socket with the few
 RFB messages a click needs. The clipboard is read with wl-paste, the screen
 with grim, and the compositor's own view of the windows over its IPC socket,
@@ -27,17 +27,14 @@ import tempfile
 import time
 
 import harness
+from harness.wayland_keyboard import VirtualKeyboard
 from harness import (ICON_SIZE, MAIN_TITLE, PREVIEW_LIST, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError,
                      Image, _die_with_parent, _stop, artifacts_dir, require_tools, shows_sun, wait_until)
 
 APP_ID = "pl.lumiko.LumikoXD"
 UTF8_TEXT = "text/plain;charset=utf-8"
 
-TOOLS = ("sway", "wayvnc", "wtype", "wl-paste", "wl-copy", "grim", "setpriv")
-
-# A virtual keyboard is new to the seat with every wtype run, and a key sent
-# the moment it appears is lost; wtype holds back this long first.
-NEW_KEYBOARD_MS = 300
+TOOLS = ("sway", "wayvnc", "wl-paste", "wl-copy", "grim", "setpriv")
 
 SWAY_CONFIG = """\
 xwayland disable
@@ -73,6 +70,7 @@ class Sway(harness.Desktop):
         self.user = _unprivileged_user()
         self.processes = []
         self.pointer = None
+        self.keyboard = None
         self.ipc = None
         self.accessibility = None
         self._clipboard_holders = []
@@ -97,6 +95,7 @@ class Sway(harness.Desktop):
             self.pointer = wait_until("wayvnc's socket",
                                       lambda: self._check_running() or _RemotePointer.connect(vnc_socket),
                                       START_TIMEOUT)
+            self.keyboard = VirtualKeyboard(os.path.join(self.runtime_dir, self.env["WAYLAND_DISPLAY"]))
         except BaseException:
             self.close()
             raise
@@ -221,27 +220,11 @@ class Sway(harness.Desktop):
 
     def type_text(self, text):
         """Types text with real key presses; each "\\n" is a press of Return."""
-        args = ["wtype", "-s", str(NEW_KEYBOARD_MS)]
-        for number, line in enumerate(text.split("\n")):
-            if number:
-                args += ["-k", "Return"]
-            if line:
-                if line.startswith("-"):
-                    raise ValueError("wtype would take %r for an option" % line)
-                args.append(line)
-        self.run(*args, timeout=STEP_TIMEOUT + len(text) * 0.05)
+        self.keyboard.type_text(text)
 
     def key(self, *names):
         """Presses keys by keysym name, each with its modifiers before it: "Tab", "ctrl+v", "ctrl+shift+Home"."""
-        args = ["wtype", "-s", str(NEW_KEYBOARD_MS)]
-        for name in names:
-            *modifiers, key = name.split("+")
-            for modifier in modifiers:
-                args += ["-M", modifier]
-            args += ["-k", key]
-            for modifier in reversed(modifiers):
-                args += ["-m", modifier]
-        self.run(*args)
+        self.keyboard.key(*names)
 
     def click(self, x, y):
         """Moves the pointer to a point on the screen and clicks the left button there."""
@@ -295,6 +278,8 @@ class Sway(harness.Desktop):
         self.drop_clipboard()
         if self.pointer:
             self.pointer.close()
+        if self.keyboard:
+            self.keyboard.close()
         if self.ipc:
             self.ipc.close()
         if self.accessibility is not None:
