@@ -1,10 +1,9 @@
 """The sway back end: the real Lumiko xD on a real Wayland compositor, driven the way a person would.
 
 A private headless sway runs with no X server beside it; the program joins it
-as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys come from a lasting
-virtual keyboard (harness.wayland_keyboard), pointer clicks from wayvnc, which gives the seat a
-lasting virtual pointer and is driven here over its UNIX socket with the few
-RFB messages a click needs. The clipboard is read with wl-paste, the screen
+as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys and clicks come
+from a lasting virtual keyboard and pointer on the seat (harness.wayland_input),
+on one connection, so they reach the program in the order sent. The clipboard is read with wl-paste, the screen
 with grim, and the compositor's own view of the windows over its IPC socket,
 as swaymsg reads it, on one lasting connection (a swaymsg run a poll costs a
 process start each time).
@@ -27,14 +26,14 @@ import tempfile
 import time
 
 import harness
-from harness.wayland_keyboard import VirtualKeyboard
+from harness.wayland_input import VirtualInput
 from harness import (ICON_SIZE, MAIN_TITLE, PREVIEW_LIST, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError,
                      Image, _die_with_parent, _stop, artifacts_dir, require_tools, shows_sun, wait_until)
 
 APP_ID = "pl.lumiko.LumikoXD"
 UTF8_TEXT = "text/plain;charset=utf-8"
 
-TOOLS = ("sway", "wayvnc", "wl-paste", "wl-copy", "grim", "setpriv")
+TOOLS = ("sway", "wl-paste", "wl-copy", "grim", "setpriv")
 
 SWAY_CONFIG = """\
 xwayland disable
@@ -62,15 +61,14 @@ def _unprivileged_user():
 
 
 class Sway(harness.Desktop):
-    """A private headless sway with a lasting virtual pointer (wayvnc) on its seat."""
+    """A private headless sway with a lasting virtual keyboard and pointer on its seat."""
 
     def __init__(self, name, width=SCREEN[0], height=SCREEN[1]):
         require_tools(TOOLS)
         self.name = name
         self.user = _unprivileged_user()
         self.processes = []
-        self.pointer = None
-        self.keyboard = None
+        self.input = None
         self.ipc = None
         self.accessibility = None
         self._clipboard_holders = []
@@ -90,12 +88,7 @@ class Sway(harness.Desktop):
             self.env["WAYLAND_DISPLAY"] = wait_until("sway's Wayland socket", self._wayland_socket, START_TIMEOUT)
             wait_until("sway's %dx%d output" % (width, height), lambda: self._output_is(width, height),
                        START_TIMEOUT)
-            vnc_socket = os.path.join(self.runtime_dir, "vnc.sock")
-            self.spawn(["wayvnc", "--unix-socket", vnc_socket], "%s-wayvnc" % name)
-            self.pointer = wait_until("wayvnc's socket",
-                                      lambda: self._check_running() or _RemotePointer.connect(vnc_socket),
-                                      START_TIMEOUT)
-            self.keyboard = VirtualKeyboard(os.path.join(self.runtime_dir, self.env["WAYLAND_DISPLAY"]))
+            self.input = VirtualInput(os.path.join(self.runtime_dir, self.env["WAYLAND_DISPLAY"]), (width, height))
         except BaseException:
             self.close()
             raise
@@ -220,19 +213,19 @@ class Sway(harness.Desktop):
 
     def type_text(self, text):
         """Types text with real key presses; each "\\n" is a press of Return."""
-        self.keyboard.type_text(text)
+        self.input.type_text(text)
 
     def key(self, *names):
         """Presses keys by keysym name, each with its modifiers before it: "Tab", "ctrl+v", "ctrl+shift+Home"."""
-        self.keyboard.key(*names)
+        self.input.key(*names)
 
     def click(self, x, y):
         """Moves the pointer to a point on the screen and clicks the left button there."""
-        self.pointer.click(x, y)
+        self.input.click(x, y)
 
     def park_pointer(self):
         """Moves the pointer to the screen's corner, off every window and out of every picture of one."""
-        self.pointer.move(0, 0)
+        self.input.move(0, 0)
 
     # --- clipboard ---------------------------------------------------------
 
@@ -276,10 +269,8 @@ class Sway(harness.Desktop):
 
     def close(self):
         self.drop_clipboard()
-        if self.pointer:
-            self.pointer.close()
-        if self.keyboard:
-            self.keyboard.close()
+        if self.input:
+            self.input.close()
         if self.ipc:
             self.ipc.close()
         if self.accessibility is not None:
@@ -338,72 +329,6 @@ class _SwayIpc:
         failed = [result.get("error", "failed") for result in results if not result.get("success")]
         if failed:
             raise E2EError("sway command %r failed: %s" % (text, "; ".join(failed)))
-
-    def close(self):
-        self.connection.close()
-
-
-class _RemotePointer:
-    """wayvnc's virtual pointer, driven with RFB pointer events over its UNIX socket."""
-
-    def __init__(self, connection):
-        self.connection = connection
-
-    @classmethod
-    def connect(cls, path):
-        """A pointer when wayvnc takes the connection, else None (not listening yet)."""
-        connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        connection.settimeout(STEP_TIMEOUT)
-        try:
-            connection.connect(path)
-        except (FileNotFoundError, ConnectionRefusedError):
-            connection.close()
-            return None
-        try:
-            pointer = cls(connection)
-            pointer._handshake()
-            return pointer
-        except BaseException:
-            connection.close()
-            raise
-
-    def _receive(self, size):
-        data = b""
-        while len(data) < size:
-            chunk = self.connection.recv(size - len(data))
-            if not chunk:
-                raise E2EError("wayvnc closed the connection")
-            data += chunk
-        return data
-
-    def _handshake(self):
-        version = self._receive(12)
-        if not version.startswith(b"RFB 003."):
-            raise E2EError("wayvnc speaks %r" % version)
-        self.connection.sendall(b"RFB 003.008\n")
-        offered = self._receive(self._receive(1)[0])
-        NO_AUTHENTICATION = 1
-        if NO_AUTHENTICATION not in offered:
-            raise E2EError("wayvnc asks for authentication (%r)" % offered)
-        self.connection.sendall(bytes([NO_AUTHENTICATION]))
-        if struct.unpack(">I", self._receive(4))[0] != 0:
-            raise E2EError("wayvnc refused the connection")
-        self.connection.sendall(b"\x01")  # share the desktop
-        _width, _height = struct.unpack(">HH", self._receive(4))
-        self._receive(16)  # pixel format
-        self._receive(struct.unpack(">I", self._receive(4))[0])  # desktop name
-
-    POINTER_EVENT, LEFT = 5, 1
-
-    def _send(self, x, y, *button_masks):
-        self.connection.sendall(b"".join(struct.pack(">BBHH", self.POINTER_EVENT, buttons, x, y)
-                                         for buttons in button_masks))
-
-    def move(self, x, y):
-        self._send(x, y, 0)
-
-    def click(self, x, y):
-        self._send(x, y, 0, self.LEFT, 0)
 
     def close(self):
         self.connection.close()

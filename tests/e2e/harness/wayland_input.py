@@ -1,4 +1,5 @@
-"""A lasting virtual keyboard on a Wayland seat (zwp_virtual_keyboard_v1), spoken to with the standard library alone.
+"""A lasting virtual keyboard and pointer on a Wayland seat (zwp_virtual_keyboard_v1, zwlr_virtual_pointer_v1),
+spoken to with the standard library alone.
 
 wtype makes a new virtual keyboard for every run, and a key sent the moment
 that keyboard appears is lost, so each run holds back 300 ms first. This
@@ -6,7 +7,10 @@ keyboard is made once, when the session starts and no window has the focus,
 with one key map that holds every key the tests press; each program then
 gets that map as it starts, and keys go out at once. After every batch of
 keys a round trip to the compositor returns only once it has handled them,
-so a click or a read that follows comes after them.
+so a click or a read that follows comes after them. The pointer shares the
+keyboard's connection: the compositor takes keys and clicks in the order
+they are sent, and a key pressed after a click reaches the control the click
+gave the focus to.
 
 The key map gives each character a key code of its own (as wtype does), on
 one level: typing needs no modifier, and a combination ("ctrl+v") sets the
@@ -34,6 +38,7 @@ MODIFIERS = {"shift": 1, "ctrl": 4, "alt": 8}
 FIRST_KEY_CODE = 9  # XKB key codes start at 8; evdev's are 8 lower
 WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 = 1
 RELEASED, PRESSED = 0, 1
+BUTTON_LEFT = 0x110  # evdev's BTN_LEFT
 
 
 def _keysym(character):
@@ -56,12 +61,14 @@ def _string(text):
     return struct.pack("=I", len(data)) + data + b"\0" * (-len(data) % 4)
 
 
-class VirtualKeyboard:
-    """One virtual keyboard on the seat of the compositor whose socket is `path`."""
+class VirtualInput:
+    """One virtual keyboard and one virtual pointer on the seat of the compositor whose socket is `path`, on an
+    output of `size` (width, height)."""
 
     DISPLAY, REGISTRY = 1, 2
 
-    def __init__(self, path):
+    def __init__(self, path, size):
+        self.size = size
         self.keysyms = sorted(set(NAMED_KEYS.values()) | {_keysym(character) for character in CHARACTERS})
         self.codes = {keysym: index for index, keysym in enumerate(self.keysyms)}
         self.next_id = 3
@@ -73,13 +80,17 @@ class VirtualKeyboard:
             self._send(self.DISPLAY, 1, struct.pack("=I", self.REGISTRY))  # wl_display.get_registry
             globals_ = {}
             self._round_trip(lambda sender, opcode, body: self._global(globals_, sender, opcode, body))
-            missing = [name for name in ("wl_seat", "zwp_virtual_keyboard_manager_v1") if name not in globals_]
+            missing = [name for name in ("wl_seat", "zwp_virtual_keyboard_manager_v1",
+                                         "zwlr_virtual_pointer_manager_v1") if name not in globals_]
             if missing:
                 raise E2EError("the compositor offers no %s" % " and no ".join(missing))
             seat = self._bind(globals_["wl_seat"], "wl_seat", 1)
             manager = self._bind(globals_["zwp_virtual_keyboard_manager_v1"], "zwp_virtual_keyboard_manager_v1", 1)
             self.keyboard = self._new_id()
             self._send(manager, 0, struct.pack("=II", seat, self.keyboard))  # create_virtual_keyboard
+            pointers = self._bind(globals_["zwlr_virtual_pointer_manager_v1"], "zwlr_virtual_pointer_manager_v1", 1)
+            self.pointer = self._new_id()
+            self._send(pointers, 0, struct.pack("=II", seat, self.pointer))  # create_virtual_pointer
             keymap = _keymap(self.keysyms)
             memory = os.memfd_create("lumiko-keymap")
             try:
@@ -91,6 +102,7 @@ class VirtualKeyboard:
             # A first key, which makes this the seat's keyboard while no window
             # has the focus: a program started later gets its map as it starts.
             self.key("Escape")
+            self.move(0, 0)
         except BaseException:
             self.connection.close()
             raise
@@ -113,7 +125,7 @@ class VirtualKeyboard:
 
     @staticmethod
     def _global(found, sender, opcode, body):
-        if sender == VirtualKeyboard.REGISTRY and opcode == 0:  # wl_registry.global
+        if sender == VirtualInput.REGISTRY and opcode == 0:  # wl_registry.global
             name, length = struct.unpack_from("=II", body)
             found[body[8:8 + length - 1].decode()] = name
 
@@ -148,11 +160,32 @@ class VirtualKeyboard:
     def _modifiers(self, mask):
         self._send(self.keyboard, 2, struct.pack("=IIII", mask, 0, 0, 0))
 
+    @staticmethod
+    def _stamp():
+        return int(time.monotonic() * 1000) & 0xFFFFFFFF
+
+    def _pointer_to(self, x, y):
+        # motion_absolute, in the output's own pixels, then the frame that ends the event.
+        self._send(self.pointer, 1, struct.pack("=IIIII", self._stamp(), x, y, *self.size))
+        self._send(self.pointer, 4, b"")
+
+    def move(self, x, y):
+        """Moves the pointer to a point on the screen."""
+        self._pointer_to(x, y)
+        self._round_trip()
+
+    def click(self, x, y):
+        """Moves the pointer to a point on the screen and clicks the left button there."""
+        self._pointer_to(x, y)
+        for state in (PRESSED, RELEASED):
+            self._send(self.pointer, 2, struct.pack("=III", self._stamp(), BUTTON_LEFT, state))
+            self._send(self.pointer, 4, b"")
+        self._round_trip()
+
     def _key(self, keysym, state):
         if keysym not in self.codes:
-            raise ValueError("no key for keysym 0x%x on the test keyboard (add it to harness.wayland_keyboard)" % keysym)
-        stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
-        self._send(self.keyboard, 1, struct.pack("=III", stamp, self.codes[keysym] + FIRST_KEY_CODE - 8, state))
+            raise ValueError("no key for keysym 0x%x on the test keyboard (add it to harness.wayland_input)" % keysym)
+        self._send(self.keyboard, 1, struct.pack("=III", self._stamp(), self.codes[keysym] + FIRST_KEY_CODE - 8, state))
 
     def _tap(self, keysym):
         self._key(keysym, PRESSED)
