@@ -28,7 +28,7 @@ TICK_TIMEOUT = 3.0
 
 def setUpModule():
     global SERVER
-    SERVER = x11.XServer()
+    SERVER = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
 
 
 def tearDownModule():

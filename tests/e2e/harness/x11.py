@@ -31,8 +31,11 @@ from harness import (EDITOR, MAIN_TITLE, POLL_INTERVAL, SCREEN, START_TIMEOUT, S
 # typing ASCII; see add_letters_to_keyboard().
 POLISH_LETTERS = "ąćęłńóśźż"
 
-# Milliseconds between typed keys (xdotool's default).
+# Milliseconds between keys (xdotool's default), and between the characters
+# of typed text where a test asks for it quicker: the server queues every key,
+# and the program reads them in order at its own pace.
 TYPE_DELAY_MS = 12
+QUICK_TYPING_MS = 1
 
 TOOLS = ("Xvfb", "xdotool", "xclip", "xwininfo", "xprop", "import")
 
@@ -40,8 +43,9 @@ TOOLS = ("Xvfb", "xdotool", "xclip", "xwininfo", "xprop", "import")
 class XServer(harness.Desktop):
     """A private Xvfb on the first free display number."""
 
-    def __init__(self, width=SCREEN[0], height=SCREEN[1]):
+    def __init__(self, width=SCREEN[0], height=SCREEN[1], typing_delay_ms=TYPE_DELAY_MS):
         require_tools(TOOLS)
+        self.typing_delay_ms = typing_delay_ms
         self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
         self.process = None
         self.accessibility = None
@@ -195,7 +199,7 @@ class XServer(harness.Desktop):
             if number:
                 self.key("Return")
             if line:
-                self.run("xdotool", "type", "--delay", str(TYPE_DELAY_MS), "--", line,
+                self.run("xdotool", "type", "--delay", str(self.typing_delay_ms), "--", line,
                          timeout=STEP_TIMEOUT + len(line) * 0.1)
 
     def key(self, *names):
