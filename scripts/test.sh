@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Lumiko xD and runs every test: unit,
-# widget, end to end and install checks; then the same suite built with
-# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, with a
-# short run of each fuzz target from the same build. Each is a preset of
-# CMakePresets.json; every preset compiles through ccache.
+# Installs what is missing, builds Lumiko xD and runs every test, each where
+# it checks the most, in three presets of CMakePresets.json, every one
+# compiled through ccache:
+# - windows: the Windows program and its packages, for the Wine tests;
+# - shipped: the program as it ships, with the tests that run it: end to end
+#   on X11 and Wayland, under Wine, the install tree and the package;
+# - sanitize: the same program and every test of the suite, unit and widget
+#   tests included, built with AddressSanitizer, UndefinedBehaviorSanitizer
+#   and LeakSanitizer, with a short run of each fuzz target.
 #
-# The two suites overlap: the default preset's tests start as soon as it is
-# built, beside the sanitize preset's build and then its tests. The longest
-# tests start first (their COST), so the Wine tests, the longest of all, set
-# the pace rather than end it.
+# Everything overlaps, the longest first: the Wine tests, the longest of all,
+# need only the windows preset, so they start as soon as it is built and the
+# shipped preset is configured; then the sanitize preset builds and starts
+# its tests, then the shipped preset builds and starts its others. The builds run niced: the tests, which wait on programs in
+# bounded steps, come first, and the compilers take what the tests leave.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -22,31 +27,38 @@ started=$SECONDS
 passed=0
 failed=0
 skipped=0
+running=()
 
-# Configures and builds one preset, saying how long it took; any further
-# arguments go to the build (a number of jobs, say).
+# Builds one preset, configured already, at a low priority, saying how long
+# it took.
 build_preset() {
     local preset=$1 start=$SECONDS
-    shift
     echo "== build $preset"
-    cmake --preset "$preset" && cmake --build --preset "$preset" "$@" || return 1
+    nice -n 10 cmake --build --preset "$preset" || return 1
     echo "== build $preset: $((SECONDS - start)) s"
 }
 
-# Runs one preset's tests into $build/ctest.log and $build/junit.xml.
-test_preset() {
-    local preset=$1 build=$2 start=$SECONDS
-    ctest --preset "$preset" --output-junit "$root/$build/junit.xml" >"$root/$build/ctest.log" 2>&1 || true
-    echo "tests of $preset: $((SECONDS - start)) s" >>"$root/$build/ctest.log"
+# Runs one preset's tests in the background into $build/ctest-$part.log and
+# $build/junit-$part.xml; further arguments go to ctest (a label, say).
+start_tests() {
+    local preset=$1 build=$2 part=$3
+    shift 3
+    (
+        start=$SECONDS
+        ctest --preset "$preset" --output-junit "$root/$build/junit-$part.xml" "$@" \
+            >"$root/$build/ctest-$part.log" 2>&1 || true
+        echo "tests of $preset ($part): $((SECONDS - start)) s" >>"$root/$build/ctest-$part.log"
+    ) &
+    running+=("$preset $build $part")
 }
 
-# Shows one preset's test log and adds its JUnit counts to the totals; a
+# Shows one run's test log and adds its JUnit counts to the totals; a
 # missing report counts as one failure.
 count_tests() {
-    local preset=$1 build=$2 counts
-    echo "== tests of $preset"
-    cat "$root/$build/ctest.log" 2>/dev/null || true
-    if ! counts=$(python3 scripts/junit_counts.py "$root/$build/junit.xml"); then
+    local preset=$1 build=$2 part=$3 counts
+    echo "== tests of $preset ($part)"
+    cat "$root/$build/ctest-$part.log" 2>/dev/null || true
+    if ! counts=$(python3 scripts/junit_counts.py "$root/$build/junit-$part.xml"); then
         failed=$((failed + 1))
         return
     fi
@@ -56,34 +68,41 @@ count_tests() {
     skipped=$((skipped + $3))
 }
 
-rm -f build/junit.xml build/ctest.log build-sanitize/junit.xml build-sanitize/ctest.log
+rm -f build-shipped/junit-*.xml build-shipped/ctest-*.log build-sanitize/junit-*.xml build-sanitize/ctest-*.log
 
-# The Windows program and its MSI packages first: the default preset's Wine
-# tests drive them.
-build_preset windows || failed=$((failed + 1))
+# The Windows program and its MSI packages first: the Wine tests drive them,
+# and they need nothing else.
+windows_built=
+if cmake --preset windows && build_preset windows; then
+    windows_built=yes
+else
+    failed=$((failed + 1))
+fi
+shipped_configured=
+if cmake --preset shipped; then
+    shipped_configured=yes
+    # Not built, the Wine tests report themselves skipped, which fails the run.
+    [ -n "$windows_built" ] && start_tests shipped build-shipped wine -L wine
+fi
 
-default_tests=
-if build_preset default; then
-    test_preset default build &
-    default_tests=$!
+# The sanitize preset's tests take longer than the shipped preset's others:
+# it is built first.
+if cmake --preset sanitize && build_preset sanitize; then
+    start_tests sanitize build-sanitize all
 else
     failed=$((failed + 1))
 fi
 
-# Built beside the default tests, it leaves them a core: their end-to-end
-# tests wait for the program in bounded steps.
-build_jobs=$(( $(nproc) > 1 ? $(nproc) - 1 : 1 ))
-if build_preset sanitize -j "$build_jobs"; then
-    test_preset sanitize build-sanitize
+if [ -n "$shipped_configured" ] && build_preset shipped; then
+    start_tests shipped build-shipped rest -LE wine
 else
     failed=$((failed + 1))
 fi
 
-if [ -n "$default_tests" ]; then
-    wait "$default_tests"
-    count_tests default build
-fi
-[ -f build-sanitize/ctest.log ] && count_tests sanitize build-sanitize
+wait
+for run in "${running[@]}"; do
+    count_tests $run
+done
 
 echo
 echo "total: $passed passed, $failed failed, $skipped skipped, $((SECONDS - started)) s"
