@@ -18,6 +18,7 @@ LUMIKO_E2E_ARTIFACTS=$artifacts python3 tests/e2e/test_preview.py build/lumiko \
     PreviewTest.test_a_real_status_fills_the_preview_line_by_line
 cp "$artifacts/readme-window.png" docs/screenshot.png
 LUMIKO_E2E_ARTIFACTS=$artifacts LUMIKO_PROBE=$PWD/build-windows/windows/lumiko_probe.exe LUMIKO_WINE_DIR=$PWD/build/tests/windows/wine-window \
+    LUMIKO_WINE_TEMPLATE=$PWD/build/tests/windows/wine-template \
     python3 tests/windows/test_wine.py build-windows/windows/lumiko.exe \
     WineWindowTest.test_preview_draws_the_icon_the_bold_name_and_lines_14_pixels_apart \
     WineWindowTest.test_scaled_at_every_resolution_with_text_that_grows

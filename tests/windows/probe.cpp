@@ -87,6 +87,16 @@
 //                                  channel writes it, then for each of its items
 //                                  "ID.N<TAB>role<TAB>name"; CR and LF written
 //                                  as \r and \n, "-" for no name
+//   lumiko_probe set-user-value KEY NAME dword|string DATA
+//                                  sets the value NAME of HKEY_CURRENT_USER\KEY
+//                                  (made when missing) to DATA, a decimal number
+//                                  for dword, as reg add /f does
+//   lumiko_probe serve             takes the commands above but edit and the
+//                                  two that hold the clipboard, a line each on
+//                                  its input, NAME and arguments tab-separated,
+//                                  and answers each as the program started for
+//                                  it would, then with a NUL and "end CODE", its
+//                                  exit code, on a line of their own
 //   lumiko_probe end-session TITLE LPARAM
 //                                  asks that window whether the session may end
 //                                  (WM_QUERYENDSESSION with LPARAM, a decimal
@@ -101,6 +111,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -507,6 +518,23 @@ int printAccessible(const wchar_t *title)
     return 0;
 }
 
+int setUserValue(const wchar_t *key, const wchar_t *name, const std::wstring &type, const wchar_t *data)
+{
+    if (type != L"dword" && type != L"string")
+        return 1;
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr)
+        != ERROR_SUCCESS)
+        return 1;
+    const DWORD number = type == L"dword" ? static_cast<DWORD>(std::stoul(data)) : 0;
+    const LSTATUS status = type == L"dword"
+        ? RegSetValueExW(handle, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof number)
+        : RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(data),
+                         static_cast<DWORD>((std::wstring(data).size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS ? 0 : 1;
+}
+
 int endSession(const wchar_t *title, LPARAM reason)
 {
     const HWND window = FindWindowW(nullptr, title);
@@ -521,18 +549,17 @@ int endSession(const wchar_t *title, LPARAM reason)
     return 0;
 }
 
-} // namespace
-
-int wmain(int argc, wchar_t **argv)
+// Runs one command, argv[1] and its arguments as wmain takes them; its
+// answer goes to stdout, what went wrong to stderr; returns its exit code.
+int runCommand(int argc, wchar_t **argv)
 {
-    // Places and sizes as the screen has them, whatever resolution the
-    // window it asks about was laid out for.
-    SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"accessible" && argc == 3)
         return printAccessible(argv[2]);
     if (command == L"end-session" && argc == 4)
         return endSession(argv[2], static_cast<LPARAM>(std::stoul(argv[3])));
+    if (command == L"set-user-value" && argc == 6)
+        return setUserValue(argv[2], argv[3], argv[4], argv[5]);
     if (command == L"folders" && argc == 2)
         return printFolders();
     if (command == L"shortcut" && argc == 3)
@@ -634,6 +661,90 @@ int wmain(int argc, wchar_t **argv)
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
                          "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | key VK | layout TITLE | version FILE | folders | "
-                         "shortcut PATH | accessible TITLE | end-session TITLE LPARAM\n");
+                         "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
+                         "set-user-value KEY NAME dword|string DATA | serve\n");
     return 2;
+}
+
+// A line of UTF-8 as UTF-16.
+std::wstring wideOf(const std::string &utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), units);
+    return text;
+}
+
+// One command of a line read by serve(), caught when its arguments are not
+// numbers where numbers are wanted, so that the next command is still taken.
+int runServedCommand(std::vector<std::wstring> &words)
+{
+    const std::wstring &command = words.front();
+    // These wait on this program's input or hold the clipboard for long:
+    // each is a process of its own, which the tests end when they are done.
+    if (command == L"serve" || command == L"edit" || command == L"hold-clipboard"
+        || command == L"hold-clipboard-while-copying") {
+        std::fprintf(stderr, "lumiko_probe serve: %ls runs as a program of its own\n", command.c_str());
+        return 2;
+    }
+    std::vector<wchar_t *> argv{const_cast<wchar_t *>(L"lumiko_probe")};
+    for (std::wstring &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    try {
+        return runCommand(static_cast<int>(argv.size()) - 1, argv.data());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "lumiko_probe serve: %ls: %s\n", command.c_str(), error.what());
+        return 2;
+    }
+}
+
+// Takes the short commands a line each on its input, their arguments
+// separated by tabs (a window's title may hold spaces), and runs each as
+// the one-shot program would, in this one process: a Wine start costs far
+// more than any command. After each command's answer comes its end line, a
+// NUL, "end" and the exit code: no answer holds a NUL, as every text is
+// written up to its first one.
+int serve()
+{
+    std::string line;
+    int c = 0;
+    while ((c = std::getchar()) != EOF) {
+        if (c == '\r')
+            continue;
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        std::vector<std::wstring> words;
+        std::wstring rest = wideOf(line);
+        line.clear();
+        for (std::size_t start = 0;;) {
+            const std::size_t tab = rest.find(L'\t', start);
+            words.push_back(rest.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start));
+            if (tab == std::wstring::npos)
+                break;
+            start = tab + 1;
+        }
+        const int code = runServedCommand(words);
+        std::fflush(stderr);
+        std::fputc('\0', stdout);
+        std::printf("end %d\n", code);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    // Places and sizes as the screen has them, whatever resolution the
+    // window it asks about was laid out for.
+    SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    if (argc == 2 && std::wstring(argv[1]) == L"serve")
+        return serve();
+    return runCommand(argc, argv);
 }

@@ -3,8 +3,9 @@
 
 Usage: test_wine.py PATH_TO_LUMIKO_EXE [unittest options...]
 Environment: LUMIKO_PROBE, the tests' helper lumiko_probe.exe; LUMIKO_WINE_DIR,
-where the Wine prefix and the Polish locale are made once and kept for the
-next run (CTest points it into the build folder).
+where the Wine prefix is made once and kept for the next run, a copy of the
+one in LUMIKO_WINE_TEMPLATE, made with the Polish locale by the first test to
+need them (CTest points both into the build folder).
 
 The real program gets real key presses (xdotool) on a Polish keyboard map and
 its clipboard is read by another program (xclip) through Wine's X clipboard.
@@ -137,8 +138,7 @@ ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF = 0x1, 0x80000000
 
 def relay(*functions):
     """Wine's relay channel is to log each call of `functions` ("dll.Function") in the programs started from now on."""
-    WINE.in_prefix("wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
-                   "/d", ";".join(functions), "/f", timeout=60)
+    WINE.set_user_value(r"Software\Wine\Debug", "RelayInclude", ";".join(functions))
 
 
 class ClipboardHolder:
@@ -373,115 +373,120 @@ class WineWindowTest(wine.TestCase):
         scale, the preview's lines, the double icon."""
         double_icon = bmp_pixels(os.path.join(PROJECT_DIR, "resources", "status-icon@2x.bmp"))
         texts = {}   # {control: (width, height) of its text's ink} at 96 dpi
-        for dpi in (96, 120, 144, 168, 192):
-            with self.subTest(dpi=dpi):
-                WINE.set_dpi(dpi)
-                try:
-                    self.start()
-                    # The text's face: the bitmap "MS Sans Serif" at 96 dpi, 8
-                    # points; above, its outline form, which Windows ships, with
-                    # lines as high as the bitmap face's 13 pixels, scaled.
-                    resolution, children = window_layout(*(("MS Sans Serif", "-11") if dpi == 96 else
-                                                           ("Microsoft Sans Serif", str(scaled(13, dpi)))))
-                    self.assertEqual(resolution, dpi)
-                    width, height = self.client[2:]
-                    self.assertLessEqual(abs(width - WINDOW_SIZE[0] * dpi / 96), 2, "client width %d" % width)
-                    self.assertLessEqual(abs(height - WINDOW_SIZE[1] * dpi / 96), 2, "client height %d" % height)
-                    for control in (LABEL1, BUTTON1, BUTTON2, BUTTON3, LABEL_REMAINING):
-                        (_, _, room_x, room_y), (text_x, text_y) = children[control]
-                        # A button's caption also leaves room for its edges.
-                        margin = 2 * scaled(3, dpi) if control in (BUTTON1, BUTTON2, BUTTON3) else 0
-                        self.assertGreater(text_x, 0, "control %d has its text" % control)
-                        self.assertLessEqual(text_x + margin, room_x, "the caption of control %d fits across" % control)
-                        self.assertLessEqual(text_y, room_y, "the caption of control %d fits in height" % control)
+        # Each resolution's program starts in a Wine server and desktop of its
+        # own (set_dpi); 96 dpi is given back once all are done, for the tests after.
+        try:
+            for dpi in (96, 120, 144, 168, 192):
+                with self.subTest(dpi=dpi):
+                    WINE.set_dpi(dpi)
+                    try:
+                        self.start()
+                        # The text's face: the bitmap "MS Sans Serif" at 96 dpi, 8
+                        # points; above, its outline form, which Windows ships, with
+                        # lines as high as the bitmap face's 13 pixels, scaled.
+                        resolution, children = window_layout(*(("MS Sans Serif", "-11") if dpi == 96 else
+                                                               ("Microsoft Sans Serif", str(scaled(13, dpi)))))
+                        self.assertEqual(resolution, dpi)
+                        width, height = self.client[2:]
+                        self.assertLessEqual(abs(width - WINDOW_SIZE[0] * dpi / 96), 2, "client width %d" % width)
+                        self.assertLessEqual(abs(height - WINDOW_SIZE[1] * dpi / 96), 2, "client height %d" % height)
+                        for control in (LABEL1, BUTTON1, BUTTON2, BUTTON3, LABEL_REMAINING):
+                            (_, _, room_x, room_y), (text_x, text_y) = children[control]
+                            # A button's caption also leaves room for its edges.
+                            margin = 2 * scaled(3, dpi) if control in (BUTTON1, BUTTON2, BUTTON3) else 0
+                            self.assertGreater(text_x, 0, "control %d has its text" % control)
+                            self.assertLessEqual(text_x + margin, room_x,
+                                                 "the caption of control %d fits across" % control)
+                            self.assertLessEqual(text_y, room_y, "the caption of control %d fits in height" % control)
 
-                    WINE.type_text("HHH\nHHH\nHHH")
-                    WINE.wait_for_memo("HHH\nHHH\nHHH")
-                    (list_x, list_y, list_width, _), _ = children[LISTBOX]
-                    left, top = list_x - self.frame[0], list_y - self.frame[1]
-                    icon_x, icon_y = left + scaled(2, dpi), top + scaled(2, dpi)
+                        WINE.type_text("HHH\nHHH\nHHH")
+                        WINE.wait_for_memo("HHH\nHHH\nHHH")
+                        (list_x, list_y, list_width, _), _ = children[LISTBOX]
+                        left, top = list_x - self.frame[0], list_y - self.frame[1]
+                        icon_x, icon_y = left + scaled(2, dpi), top + scaled(2, dpi)
 
-                    def drawn():
-                        image = self.app.grab()
-                        # At 200 % the double-size image, pixel for pixel; at
-                        # 125, 150 and 175 % an image stretched to the scaled size.
-                        if dpi == 192:
-                            if any(image.pixel(icon_x + x, icon_y + y) != colour
-                                   for (x, y), colour in double_icon.items()):
+                        def drawn():
+                            image = self.app.grab()
+                            # At 200 % the double-size image, pixel for pixel; at
+                            # 125, 150 and 175 % an image stretched to the scaled size.
+                            if dpi == 192:
+                                if any(image.pixel(icon_x + x, icon_y + y) != colour
+                                       for (x, y), colour in double_icon.items()):
+                                    return None
+                            elif not any(image.pixel(icon_x + x, icon_y + y) != (255, 255, 255)
+                                         for x in range(scaled(15, dpi)) for y in range(scaled(18, dpi))):
                                 return None
-                        elif not any(image.pixel(icon_x + x, icon_y + y) != (255, 255, 255)
-                                     for x in range(scaled(15, dpi)) for y in range(scaled(18, dpi))):
-                            return None
-                        runs = ink_runs(image, left + scaled(20, dpi), left + list_width - 2, top,
-                                        top + scaled(150, dpi))
-                        return runs if len(runs) == 4 else None
+                            runs = ink_runs(image, left + scaled(20, dpi), left + list_width - 2, top,
+                                            top + scaled(150, dpi))
+                            return runs if len(runs) == 4 else None
 
-                    name, *lines = wait_until("the preview with its icon, the name and three lines", drawn)
-                    if dpi == 144:
-                        # The README's picture at 150 % (scripts/refresh-screenshot.sh).
-                        self.app.screenshot("readme-window-windows-150")
-                    pitch = scaled(14, dpi)
-                    self.assertEqual([b[0] - a[0] for a, b in zip(lines, lines[1:])], [pitch, pitch],
-                                     "lines %d px apart" % pitch)
-                    # The bold capital's top may fall a pixel off the regular one's.
-                    self.assertLessEqual(abs(lines[0][0] - name[0] - (scaled(20, dpi) - scaled(4, dpi))), 1,
-                                         "the first line below the name as the name below the item's top")
+                        name, *lines = wait_until("the preview with its icon, the name and three lines", drawn)
+                        if dpi == 144:
+                            # The README's picture at 150 % (scripts/refresh-screenshot.sh).
+                            self.app.screenshot("readme-window-windows-150")
+                        pitch = scaled(14, dpi)
+                        self.assertEqual([b[0] - a[0] for a, b in zip(lines, lines[1:])], [pitch, pitch],
+                                         "lines %d px apart" % pitch)
+                        # The bold capital's top may fall a pixel off the regular one's.
+                        self.assertLessEqual(abs(lines[0][0] - name[0] - (scaled(20, dpi) - scaled(4, dpi))), 1,
+                                             "the first line below the name as the name below the item's top")
 
-                    # One line with capitals and descenders in the editor and,
-                    # by "Zamień", in the field; then the focus in the list, so
-                    # that no caret or focus rectangle is taken for text.
-                    WINE.key("ctrl+a")
-                    WINE.type_text("Fajny Hgjy")
-                    WINE.wait_for_memo("Fajny Hgjy")
-                    centre = lambda control: (children[control][0][0] + children[control][0][2] // 2,
-                                              children[control][0][1] + children[control][0][3] // 2)
-                    WINE.click(*centre(BUTTON1))
-                    wait_until("the field to hold the status", lambda: [text for kind, text, _ in
-                               WINE.controls(MAIN_TITLE) if kind == "Edit"] == ["Fajny Hgjy"] * 2)
-                    WINE.click(*centre(LISTBOX))
-                    self.waitForFocus(LISTBOX)
+                        # One line with capitals and descenders in the editor and,
+                        # by "Zamień", in the field; then the focus in the list, so
+                        # that no caret or focus rectangle is taken for text.
+                        WINE.key("ctrl+a")
+                        WINE.type_text("Fajny Hgjy")
+                        WINE.wait_for_memo("Fajny Hgjy")
+                        centre = lambda control: (children[control][0][0] + children[control][0][2] // 2,
+                                                  children[control][0][1] + children[control][0][3] // 2)
+                        WINE.click(*centre(BUTTON1))
+                        wait_until("the field to hold the status", lambda: [text for kind, text, _ in
+                                   WINE.controls(MAIN_TITLE) if kind == "Edit"] == ["Fajny Hgjy"] * 2)
+                        WINE.click(*centre(LISTBOX))
+                        self.waitForFocus(LISTBOX)
 
-                    def inks():
-                        image = self.app.grab()
-                        found = {}
-                        for control in (LABEL1, LABEL_REMAINING, MEMO1, EDIT1, BUTTON1, BUTTON2, BUTTON3):
-                            (x, y, w, h), _ = children[control]
-                            # Inside a button's raised edges.
-                            inset = scaled(4, dpi) if control in (BUTTON1, BUTTON2, BUTTON3) else 0
-                            x, y = x - self.frame[0] + inset, y - self.frame[1] + inset
-                            found[control] = ink_box(image, x, y, x + w - 2 * inset, y + h - 2 * inset)
-                        return found
+                        def inks():
+                            image = self.app.grab()
+                            found = {}
+                            for control in (LABEL1, LABEL_REMAINING, MEMO1, EDIT1, BUTTON1, BUTTON2, BUTTON3):
+                                (x, y, w, h), _ = children[control]
+                                # Inside a button's raised edges.
+                                inset = scaled(4, dpi) if control in (BUTTON1, BUTTON2, BUTTON3) else 0
+                                x, y = x - self.frame[0] + inset, y - self.frame[1] + inset
+                                found[control] = ink_box(image, x, y, x + w - 2 * inset, y + h - 2 * inset)
+                            return found
 
-                    def grown(found):
-                        """What is wrong with the texts' sizes against 96 dpi's, scaled: nothing ([]) when each
-                        height is within 15 % of the scale and no text is narrower than 85 % of it."""
-                        scale = dpi / 96
-                        wrong = []
-                        for control, box in found.items():
-                            if box is None:
-                                wrong.append("control %d shows no text" % control)
-                                continue
-                            (w96, h96), (w, h) = texts[control], box
-                            if abs(h / h96 - scale) > 0.15 * scale or w / w96 < 0.85 * scale:
-                                wrong.append("control %d: text %dx%d, %dx%d at 96 dpi" % (control, w, h, w96, h96))
-                        return wrong
+                        def grown(found):
+                            """What is wrong with the texts' sizes against 96 dpi's, scaled: nothing ([]) when each
+                            height is within 15 % of the scale and no text is narrower than 85 % of it."""
+                            scale = dpi / 96
+                            wrong = []
+                            for control, box in found.items():
+                                if box is None:
+                                    wrong.append("control %d shows no text" % control)
+                                    continue
+                                (w96, h96), (w, h) = texts[control], box
+                                if abs(h / h96 - scale) > 0.15 * scale or w / w96 < 0.85 * scale:
+                                    wrong.append("control %d: text %dx%d, %dx%d at 96 dpi" % (control, w, h, w96, h96))
+                            return wrong
 
-                    if dpi != 96 and not texts:
-                        self.fail("no texts measured at 96 dpi to hold these against")
-                    if dpi == 96:
-                        texts = wait_until("every text drawn", lambda: (lambda found: found if all(
-                            found.values()) else None)(inks()))
-                    else:
-                        last = []
-                        try:
-                            wait_until("every text grown with the scale",
-                                       lambda: not last.append(grown(inks())) and not last[-1])
-                        except E2EError:
-                            self.fail("; ".join(last[-1]))
-                finally:
-                    if getattr(self, "app", None) is not None:
-                        self.app.stop()
-                    WINE.set_dpi(96)
+                        if dpi != 96 and not texts:
+                            self.fail("no texts measured at 96 dpi to hold these against")
+                        if dpi == 96:
+                            texts = wait_until("every text drawn", lambda: (lambda found: found if all(
+                                found.values()) else None)(inks()))
+                        else:
+                            last = []
+                            try:
+                                wait_until("every text grown with the scale",
+                                           lambda: not last.append(grown(inks())) and not last[-1])
+                            except E2EError:
+                                self.fail("; ".join(last[-1]))
+                    finally:
+                        if getattr(self, "app", None) is not None:
+                            self.app.stop()
+        finally:
+            WINE.set_dpi(96)
 
     def test_a_window_that_cannot_be_made_is_told_with_the_systems_reason(self):
         # The program with its window's template renamed: Windows cannot make
@@ -760,15 +765,15 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
         self.start()
         WINE.type_text("a")
         self.waitForMemo("a", 1)
-        WINE.in_prefix("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "d83d", "de00", "62")
+        WINE.post_to_memo("post-chars", "d83d", "de00", "62")
         self.waitForMemo("a\U0001F600b", 4)
         # A lone low half, and a high half followed by a letter, never go in.
-        WINE.in_prefix("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "de00", "63", "d83d", "64")
+        WINE.post_to_memo("post-chars", "de00", "63", "d83d", "64")
         self.waitForMemo("a\U0001F600bcd", 6)
         WINE.key("Left", "Left", "Left", "BackSpace")
         self.waitForMemo("abcd", 1)
         # And "Kopiuj" hands the clipboard the emoji whole, as UTF-8.
-        WINE.in_prefix("wine", WINE.probe_exe, "post-chars", MAIN_TITLE, str(MEMO1), "d83d", "de00")
+        WINE.post_to_memo("post-chars", "d83d", "de00")
         self.waitForMemo("a\U0001F600bcd", 3)
         WINE.set_clipboard("before")
         self.app.click(BUTTON_COPY)
@@ -851,7 +856,7 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
                     # The clipboard's text ends at its first NUL, so no paste can offer one.
                     continue
                 self.emptyMemo()
-                WINE.in_prefix("wine", WINE.probe_exe, "set-clipboard", *wine.utf16_units(offered))
+                WINE.ask_probe("set-clipboard", *wine.utf16_units(offered), check=True)
                 WINE.key("ctrl+v")
                 WINE.wait_for_memo(status)
                 self.assertEqual(int(re.search(r"-?\d+", self.app.remaining()).group()), remaining)

@@ -8,14 +8,18 @@ texts of a message box, the modules loaded) is asked of Windows itself by
 lumiko_probe.exe ($LUMIKO_PROBE), run in the same prefix.
 """
 
+import contextlib
+import fcntl
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
+import time
 
 import harness
-from harness import EDITOR, MAIN_TITLE, E2EError, wait_until
+from harness import EDITOR, MAIN_TITLE, E2EError, _die_with_parent, wait_until
 from harness import x11
 
 # Control ids of windows/resource.h.
@@ -30,9 +34,64 @@ PREFIX_TIMEOUT = 180.0
 # Wine hands the text to X from its own desktop process, which can lag well
 # behind the program on a busy machine: a longer bound for each step.
 WINE_STEP_TIMEOUT = 15.0
+# How long the editor is left alone after units are posted to it (post_to_memo).
+POSTED_UNITS_TIME = 1.0
+# The first answer of a probe server waits for Wine to start in the prefix,
+# its server and desktop process too after set_dpi.
+PROBE_START_TIMEOUT = 60.0
 
 # The keys that give the Polish letters with AltGr on the Polish layout.
 ALTGR_KEYS = dict(zip("ąćęłńóśźż", "acelnosxz"))
+
+
+# Written into a prefix once it is complete.
+READY = "lumiko-ready"
+# Files Wine only reads once a prefix is made: its programs, libraries, code
+# pages and fonts, nine tenths of a prefix. A copy shares them with the
+# template by hard links; everything else is copied, as Wine rewrites some
+# files in place (win.ini, system.ini) and the tests add their own.
+SHARED_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".nls", ".fon", ".ttf", ".acm", ".ocx", ".cpl", ".tlb")
+
+
+@contextlib.contextmanager
+def template_lock(template):
+    """Held while the template is made or looked at: the two halves of the Wine tests start together."""
+    os.makedirs(template, exist_ok=True)
+    with open(os.path.join(template, "lock"), "w") as lock:
+        deadline = time.monotonic() + 2 * PREFIX_TIMEOUT
+        while True:
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except BlockingIOError:
+                if time.monotonic() >= deadline:
+                    raise E2EError("the Wine template %s was still being made after %.0f s"
+                                   % (template, 2 * PREFIX_TIMEOUT)) from None
+                time.sleep(0.5)
+        try:
+            yield
+        finally:
+            fcntl.flock(lock, fcntl.LOCK_UN)
+
+
+def copy_prefix(template, prefix):
+    """Copies the prefix `template` to `prefix`, its links as links, the files Wine only reads hard-linked."""
+    for root, folders, files in os.walk(template):
+        target = os.path.join(prefix, os.path.relpath(root, template))
+        os.makedirs(target, exist_ok=True)
+        shutil.copystat(root, target)
+        for name in folders + files:
+            source, copy = os.path.join(root, name), os.path.join(target, name)
+            if os.path.islink(source):
+                os.symlink(os.readlink(source), copy)
+            elif name in files:
+                if name.lower().endswith(SHARED_SUFFIXES):
+                    try:
+                        os.link(source, copy)
+                        continue
+                    except OSError:
+                        pass   # another file system: copied
+                shutil.copy2(source, copy)
 
 
 def wine_debug_text(written):
@@ -52,15 +111,89 @@ def utf16_units(text):
     return ["%x" % int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
 
 
+class ProbeServer:
+    """lumiko_probe.exe serve: one Windows process kept running in the prefix, that runs the probe's short
+    commands one after another, where a Wine start for each would cost far more than the command."""
+
+    def __init__(self, env, probe_exe):
+        self.errors = tempfile.TemporaryFile()
+        try:
+            self.process = subprocess.Popen(["wine", probe_exe, "serve"], env=env, stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=self.errors, bufsize=0,
+                                            preexec_fn=_die_with_parent)
+        except BaseException:
+            self.errors.close()
+            raise
+        self.pending = b""
+        self.answered = False
+
+    def ask(self, args, timeout=WINE_STEP_TIMEOUT):
+        """(exit code, output, errors) of the command `args`, as the probe started for it would give them."""
+        name = " ".join(args)
+        if any("\t" in arg or "\n" in arg or "\r" in arg for arg in args):
+            raise E2EError("lumiko_probe takes no tab or line break in an argument: %r" % (args,))
+        if not self.answered:
+            timeout = max(timeout, PROBE_START_TIMEOUT)
+        self.errors.seek(0)
+        self.errors.truncate()
+        try:
+            self.process.stdin.write("\t".join(args).encode() + b"\n")
+        except OSError:
+            raise E2EError("lumiko_probe serve ended (%s) before %s" % (self.process.poll(), name)) from None
+        deadline = time.monotonic() + timeout
+        # The answer, then a NUL, "end", the exit code and a line break.
+        while b"\0" not in self.pending or b"\n" not in self.pending.partition(b"\0")[2]:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise E2EError("lumiko_probe serve did not answer %s within %.0f s" % (name, timeout))
+            # Looked at now and then: a Wine service started by it may hold its output open after it ends.
+            if not select.select([self.process.stdout], [], [], min(left, 0.5))[0]:
+                if self.process.poll() is not None:
+                    raise E2EError("lumiko_probe serve ended (%s) during %s" % (self.process.poll(), name))
+                continue
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                raise E2EError("lumiko_probe serve ended (%s) during %s" % (self.process.poll(), name))
+            self.pending += chunk
+        output, _, rest = self.pending.partition(b"\0")
+        end, _, self.pending = rest.partition(b"\n")
+        words = end.split()
+        if len(words) != 2 or words[0] != b"end" or not words[1].lstrip(b"-").isdigit():
+            raise E2EError("lumiko_probe serve ended %s with %r" % (name, end))
+        self.answered = True
+        self.errors.seek(0)
+        errors = self.errors.read().decode(errors="replace")
+        return int(words[1]), output.decode("utf-8", errors="replace"), errors
+
+    def stop(self):
+        """Ends it: its input closed, it ends by itself; killed when it does not in time."""
+        try:
+            self.process.stdin.close()
+        except OSError:
+            pass
+        try:
+            self.process.wait(timeout=WINE_STEP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.errors.close()
+
+
 class Wine(x11.XServer):
     """An X server with a Wine prefix of our own, the fonts and the Polish locale Wine needs, its server kept running.
 
-    `work_dir` keeps the prefix and the locale from one run to the next
-    (CTest points $LUMIKO_WINE_DIR into the build folder).
+    `work_dir` keeps the prefix from one run to the next, a copy of the template
+    in $LUMIKO_WINE_TEMPLATE that the Wine tests of a build share with the locale
+    (CTest points both, and $LUMIKO_WINE_DIR, into the build folder).
     """
 
     # Whether keys were sent that the editor may not have handled yet.
     _keys_sent = False
+    # The probe kept running for the short commands, started when first asked.
+    _probe_server = None
+    # The resolution set_dpi() last gave the prefix; None before.
+    _dpi = None
 
     def __init__(self, work_dir):
         super().__init__()
@@ -74,54 +207,68 @@ class Wine(x11.XServer):
             raise
 
     def _make_prefix(self, work_dir):
+        """The prefix of this run in `work_dir`, a copy of the template all the Wine tests of a build share."""
         self.probe_exe = os.environ["LUMIKO_PROBE"]
         prefix = os.path.join(work_dir, "prefix")
-        locales = os.path.join(work_dir, "locale")
+        template = os.environ.get("LUMIKO_WINE_TEMPLATE") or os.path.join(work_dir, "template")
+        locales = os.path.join(template, "locale")
         # winemenubuilder off: a shortcut or file type made in the prefix
         # would otherwise become a menu entry in the user's own desktop.
         # Windows programs run with these beside the display's environment.
         self.windows_env = dict(self.env, WINEPREFIX=prefix, WINEARCH="win64",
                                 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                                 WINEDEBUG="-all", LOCPATH=locales, LC_ALL="pl_PL.UTF-8")
+        if not os.path.exists(os.path.join(prefix, READY)):
+            with template_lock(template):
+                self._make_template(template, locales)
+            shutil.rmtree(prefix, ignore_errors=True)
+            # Copied under another name first: a copy cut short is never taken for a prefix.
+            copying = prefix + ".copying"
+            shutil.rmtree(copying, ignore_errors=True)
+            copy_prefix(os.path.join(template, "prefix"), copying)
+            os.rename(copying, prefix)
+        # One server and one desktop process for the whole run, so that each
+        # program starts in a second or two; kept 10 s after the last Windows
+        # process ends, should this run be cut short before it stops them.
+        self.in_prefix("wineserver", "-p10", check=False)  # 2: one runs already
+        self.ask_probe("places", MAIN_TITLE, timeout=PROBE_START_TIMEOUT)
+
+    def _make_template(self, template, locales):
+        """The locale and the prefix every test prefix is copied from, made by the first to need them."""
         # Without a pl_PL.UTF-8 locale Wine takes no 1250 code page and drops
         # every key outside Latin-1.
         if not os.path.exists(os.path.join(locales, "pl_PL.UTF-8", "LC_CTYPE")):
             os.makedirs(locales, exist_ok=True)
             self.in_prefix("localedef", "-i", "pl_PL", "-f", "UTF-8", os.path.join(locales, "pl_PL.UTF-8"),
                            timeout=120)
-        ready = os.path.join(prefix, "lumiko-ready")
-        if not os.path.exists(ready):
-            shutil.rmtree(prefix, ignore_errors=True)
-            self.in_prefix("wineboot", "-i", timeout=PREFIX_TIMEOUT)
-            self.in_prefix("wineserver", "-w", timeout=PREFIX_TIMEOUT)
-            # Debian's Wine does not find the fonts it ships; without them
-            # "MS Sans Serif" falls back and the close glyph shows as a letter.
-            fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
-            for name in os.listdir(WINE_FONTS):
-                shutil.copy(os.path.join(WINE_FONTS, name), fonts)
-            open(ready, "w").close()
+        prefix = os.path.join(template, "prefix")
+        if os.path.exists(os.path.join(prefix, READY)):
+            return
+        env = dict(self.windows_env, WINEPREFIX=prefix)
+        shutil.rmtree(prefix, ignore_errors=True)
+        self.in_prefix("wineboot", "-i", timeout=PREFIX_TIMEOUT, env=env)
+        # Debian's Wine does not find the fonts it ships; without them
+        # "MS Sans Serif" falls back and the close glyph shows as a letter.
+        fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
+        for name in os.listdir(WINE_FONTS):
+            shutil.copy(os.path.join(WINE_FONTS, name), fonts)
         # Windows ships "Microsoft Sans Serif", the outline form of "MS Sans
         # Serif" that the program asks for above 96 dpi; Wine has no such
         # face, and takes Liberation Sans, of the same design and metrics as
         # Arial, in its place.
-        fonts_ready = os.path.join(prefix, "lumiko-outline-face")
-        if not os.path.exists(fonts_ready):
-            self.in_prefix("wine", "reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
-                           "/v", "Microsoft Sans Serif", "/t", "REG_SZ", "/d", "Liberation Sans", "/f", timeout=60)
-            open(fonts_ready, "w").close()
-        # One server and one desktop process for the whole run, so that each
-        # program starts in a second or two; kept 10 s after the last Windows
-        # process ends, should this run be cut short before it stops them.
-        self.in_prefix("wineserver", "-p10", check=False)  # 2: one runs already
-        self.in_prefix("wine", self.probe_exe, "places", MAIN_TITLE, check=False, timeout=60)
+        self.in_prefix("wine", "reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
+                       "/v", "Microsoft Sans Serif", "/t", "REG_SZ", "/d", "Liberation Sans", "/f", timeout=60, env=env)
+        # Its server gone, the registry is on disk and nothing writes to it.
+        self.in_prefix("wineserver", "-w", timeout=PREFIX_TIMEOUT, env=env)
+        open(os.path.join(prefix, READY), "w").close()
 
-    def in_prefix(self, *args, timeout=WINE_STEP_TIMEOUT, check=True):
-        """Runs a command in the prefix; returns (exit code, output, errors)."""
+    def in_prefix(self, *args, timeout=WINE_STEP_TIMEOUT, check=True, env=None):
+        """Runs a command in the prefix (or with `env`); returns (exit code, output, errors)."""
         # Output through files, not pipes: the first Windows program of a
         # prefix starts Wine's services, which keep its pipes open.
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             try:
-                code = subprocess.run(args, env=self.windows_env, stdin=subprocess.DEVNULL,
+                code = subprocess.run(args, env=env or self.windows_env, stdin=subprocess.DEVNULL,
                                       stdout=out, stderr=err, timeout=timeout).returncode
             except subprocess.TimeoutExpired:
                 raise E2EError("%s did not finish within %.0f s" % (" ".join(args), timeout)) from None
@@ -138,17 +285,46 @@ class Wine(x11.XServer):
         Wine's desktop process keeps the resolution it started with and hands it
         on: the server and the desktop are started afresh with the new one.
         """
-        self.in_prefix("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                       "/d", str(dpi), "/f", timeout=60)
+        if dpi == self._dpi:
+            return
+        self.set_user_value(r"Control Panel\Desktop", "LogPixels", dpi)
         self.in_prefix("wineserver", "-k", check=False)
         self.in_prefix("wineserver", "-w", check=False, timeout=60)
+        # The probe went with the server; the next question starts another.
+        self._stop_probe_server()
         self.in_prefix("wineserver", "-p10", check=False)
+        self._dpi = dpi
+
+    def set_user_value(self, key, name, value):
+        """Sets the value `name` of HKEY_CURRENT_USER\\`key` to `value`, a number (REG_DWORD) or a str (REG_SZ)."""
+        self.ask_probe("set-user-value", key, name, "dword" if isinstance(value, int) else "string", str(value),
+                       check=True)
 
     # --- what Windows tells through lumiko_probe.exe -----------------------
 
+    def ask_probe(self, *args, check=False, timeout=WINE_STEP_TIMEOUT):
+        """(exit code, output, errors) of one of lumiko_probe.exe's short commands, as the probe started for it
+        would give them, asked of the probe kept running in the prefix; raises when `check` and it fails."""
+        if self._probe_server is None:
+            self._probe_server = ProbeServer(self.windows_env, self.probe_exe)
+        try:
+            code, output, errors = self._probe_server.ask(list(args), timeout)
+        except E2EError:
+            # What it answers later would be taken for the next command's answer.
+            self._stop_probe_server()
+            raise
+        if check and code != 0:
+            raise E2EError("lumiko_probe %s failed (%d): %s" % (" ".join(args), code, errors.strip()))
+        return code, output, errors
+
+    def _stop_probe_server(self):
+        server, self._probe_server = self._probe_server, None
+        if server is not None:
+            server.stop()
+
     def probe(self, *args):
         """What lumiko_probe.exe prints, or None when it finds no such window."""
-        code, output, _ = self.in_prefix("wine", self.probe_exe, *args, check=False)
+        code, output, _ = self.ask_probe(*args)
         return output.splitlines() if code == 0 else None
 
     def focused_control(self, title=MAIN_TITLE):
@@ -187,16 +363,16 @@ class Wine(x11.XServer):
 
     def send_to_memo(self, message, wparam=0, lparam=0):
         """Sends Memo1 a message of numbers only, as another program would; returns what it answers."""
-        _, output, _ = self.in_prefix("wine", self.probe_exe, "send", MAIN_TITLE, str(MEMO1), str(message),
-                                      str(wparam), str(lparam))
-        return int(output.split()[0])
+        return int(self._to_memo("send", str(message), str(wparam), str(lparam)).split()[0])
 
     def put_text_into_memo(self, how, text):
         """Another program's text sent to Memo1: `how` is "replacesel" (EM_REPLACESEL) or "settext"
         (WM_SETTEXT); returns what the editor answers."""
-        _, output, _ = self.in_prefix("wine", self.probe_exe, "send-text", MAIN_TITLE, str(MEMO1), how,
-                                      *utf16_units(text))
-        return int(output.split()[0])
+        return int(self._to_memo("send-text", how, *utf16_units(text)).split()[0])
+
+    def _to_memo(self, command, *args):
+        """The output of the probe's `command` for Memo1."""
+        return self.ask_probe(command, MAIN_TITLE, str(MEMO1), *args, check=True)[1]
 
     def bring_in(self, app, path, text):
         """As on X11 (Wine's X clipboard), with what only Windows
@@ -238,8 +414,18 @@ class Wine(x11.XServer):
     def commit_to_memo(self, text, message="ime"):
         """Hands `text` to Memo1 as an input method does, its code units queued together:
         as WM_IME_CHAR ("ime") or as WM_CHAR ("chars", a surrogate pair as two halves)."""
-        self.in_prefix("wine", self.probe_exe, "post-ime-chars" if message == "ime" else "post-chars", MAIN_TITLE,
-                       str(MEMO1), *utf16_units(text))
+        self.post_to_memo("post-ime-chars" if message == "ime" else "post-chars", *utf16_units(text))
+
+    def post_to_memo(self, command, *units):
+        """Posts Memo1 the UTF-16 code units `units` (hexadecimal) together: `command` is "post-chars"
+        (WM_CHAR) or "post-ime-chars" (WM_IME_CHAR)."""
+        self._to_memo(command, *units)
+        # The editor takes what is queued behind the first unit with it, and
+        # under Wine a question sent to it meanwhile (the tests' next look at
+        # it) stops that, splitting the units in two. Nothing it can be asked
+        # without sending it a message tells that it is done: it is given the
+        # time a Wine start used to give it here.
+        time.sleep(POSTED_UNITS_TIME)
 
     # --- the verbs Wine needs done its own way -------------------------------
 
@@ -290,6 +476,7 @@ class Wine(x11.XServer):
     def close(self):
         if getattr(self, "windows_env", None):
             self.in_prefix("wineserver", "-k", check=False)
+            self._stop_probe_server()
         super().close()
 
 
