@@ -92,7 +92,7 @@ class Events:
 
 def setUpModule():
     global SERVER, BUS, EVENTS, pyatspi, GLib
-    SERVER = x11.XServer()
+    SERVER = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
     try:
         BUS = atspi.AccessibilityBus(SERVER.env)
         os.environ.update(DISPLAY=SERVER.display, DBUS_SESSION_BUS_ADDRESS=BUS.address)

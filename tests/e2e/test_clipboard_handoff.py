@@ -29,7 +29,7 @@ COPIED = STATUS.encode()
 
 class ClipboardHandOffTest(unittest.TestCase):
     def setUp(self):
-        self.server = x11.XServer()
+        self.server = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
         self.addCleanup(self.server.close)
 
     def copy_and_close(self, name, quit_signal=None, status=STATUS):

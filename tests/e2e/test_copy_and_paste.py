@@ -34,7 +34,7 @@ NO_ERROR_WINDOW = 1.5
 
 def setUpModule():
     global SERVER
-    SERVER = CopyAndPasteTest.desktop = x11.XServer()
+    SERVER = CopyAndPasteTest.desktop = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
 
 
 def tearDownModule():

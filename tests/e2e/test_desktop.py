@@ -26,7 +26,7 @@ SERVER = None
 
 def setUpModule():
     global SERVER
-    SERVER = DesktopTest.desktop = x11.XServer()
+    SERVER = DesktopTest.desktop = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
 
 
 def tearDownModule():

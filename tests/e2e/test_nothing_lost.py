@@ -28,7 +28,7 @@ SOURCE_PLACE = (40, 560)   # the drag source's top-left corner, below the centre
 
 def setUpModule():
     global SERVER
-    SERVER = NothingLostTest.desktop = x11.XServer()
+    SERVER = NothingLostTest.desktop = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
 
 
 def tearDownModule():

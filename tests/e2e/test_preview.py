@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import x11  # noqa: E402
-from harness import PREVIEW_LIST, WINDOW_SIZE, wait_until  # noqa: E402
+from harness import ICON_SIZE, PREVIEW_LIST, WINDOW_SIZE, wait_until  # noqa: E402
 
 SERVER = None
 
@@ -28,7 +28,7 @@ TICK_TIMEOUT = 3.0
 
 def setUpModule():
     global SERVER
-    SERVER = x11.XServer()
+    SERVER = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
 
 
 def tearDownModule():
@@ -51,9 +51,7 @@ def text_bands(image, scale):
 def has_sun(image, scale):
     """Whether the icon's place at the list's top-left corner shows a warm yellow."""
     left, top, _, _ = (value * scale for value in PREVIEW_LIST)
-    return any(r > 200 and g > 150 and b < 100
-               for y in range(top, top + 24 * scale) for x in range(left, left + 20 * scale)
-               for r, g, b in [image.pixel(x, y)])
+    return harness.shows_sun(image.crop(left, top, ICON_SIZE[0] * scale, ICON_SIZE[1] * scale))
 
 
 def wait_for_lines(app, scale, gaps, what):

@@ -27,7 +27,7 @@ WM = None
 
 def setUpModule():
     global SERVER, WM
-    SERVER = x11.XServer()
+    SERVER = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
     WM = x11.WindowManager(SERVER)
 
 

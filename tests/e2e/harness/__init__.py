@@ -60,6 +60,9 @@ PREVIEW_LIST = CONTROLS["ListboxFriends"]
 
 SCREEN = (1280, 800)
 
+# The preview's icon, drawn at the list's top-left corner: (width, height).
+ICON_SIZE = (20, 24)
+
 # Every wait is bounded by one of these; none is a fixed sleep.
 START_TIMEOUT = 10.0
 STEP_TIMEOUT = 5.0
@@ -194,6 +197,12 @@ class Image:
                        == line for row, line in enumerate(rows)):
                     return x, y
         return None
+
+
+def shows_sun(image):
+    """Whether a picture of the preview's icon place shows its sun's warm yellow."""
+    return any(r > 200 and g > 150 and b < 100
+               for y in range(image.height) for x in range(image.width) for r, g, b in [image.pixel(x, y)])
 
 
 def error_box_title(executable):

@@ -3,18 +3,17 @@
 `AccessibilityBus` starts a private D-Bus session with its own accessibility
 bus (at-spi-bus-launcher, which brings up the registry), as a desktop session
 has; a program started with `AccessibilityBus.program_env()` puts itself on
-it. `label_text()` reads a label there with gdbus alone, so any back end can
-use it without Python bindings (test_accessibility.py reads the whole tree
-with pyatspi, as Orca does).
+it. `LabelReader` reads a label there over a plain D-Bus connection
+(harness.dbus), so any back end can use it without Python bindings
+(test_accessibility.py reads the whole tree with pyatspi, as Orca does).
 """
 
 import os
-import re
 import select
 import subprocess
 
 import harness
-from harness import E2EError, START_TIMEOUT, STEP_TIMEOUT, wait_until
+from harness import E2EError, START_TIMEOUT, dbus, wait_until
 
 BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 ROOT = "/org/a11y/atspi/accessible/root"
@@ -25,11 +24,15 @@ class AccessibilityBus:
 
     `command` makes the command line that runs a program as the desktop's
     clients run (a bus lets in only its own user); by default, as it is.
+    `user` (uid, gid): the user those clients run as, whom the calls here
+    connect as; by default, this runner's.
     """
 
-    def __init__(self, env, command=list):
-        harness.require_tools(("dbus-daemon", "gdbus"))
+    def __init__(self, env, command=list, user=None):
+        harness.require_tools(("dbus-daemon",))
         self.command = command
+        self.user = user
+        self.connections = {}
         self.processes = []
         try:
             session = self._start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env,
@@ -69,39 +72,37 @@ class AccessibilityBus:
         return line
 
     def _accessibility_address(self):
-        done = self.call(self.address, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=False)
-        found = re.search(r"'(unix:[^']*)'", done) if done else None
-        return found.group(1) if found else None
+        answer = self.call(self.address, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=False)
+        return answer[0] if answer and answer[0].startswith("unix:") else None
 
     def call(self, address, destination, path, method, *args, check=True):
-        """What gdbus prints for one call on the bus at `address`, or None where it fails and `check` is false."""
+        """The values of the reply to one call (string arguments) on the bus at `address`; None where the call
+        fails and `check` is false."""
+        if address not in self.connections:
+            self.connections[address] = dbus.Connection(address, self.user)
         try:
-            done = subprocess.run(self.command(["gdbus", "call", "--address", address, "--dest", destination,
-                                                "--object-path", path, "--method", method] + list(args)),
-                                  capture_output=True, timeout=STEP_TIMEOUT, stdin=subprocess.DEVNULL)
-        except subprocess.TimeoutExpired:
-            raise E2EError("gdbus %s on %s did not answer within %.1f s" % (method, destination, STEP_TIMEOUT)) from None
-        if done.returncode != 0:
+            return self.connections[address].call(destination, path, method, "s" * len(args), *args)
+        except dbus.DBusError:
             if check:
-                raise E2EError("gdbus %s on %s failed: %s" % (method, destination, done.stderr.decode(errors="replace")))
+                raise
             return None
-        return done.stdout.decode("utf-8", errors="replace")
 
     def close(self):
+        for connection in self.connections.values():
+            connection.close()
+        self.connections.clear()
         for process in reversed(self.processes):
             harness._stop(process)
 
 
 def _children(bus, address, name, path):
     listed = bus.call(address, name, path, "org.a11y.atspi.Accessible.GetChildren", check=False)
-    # GVariant's text names the type of the first path only.
-    return re.findall(r"\('([^']+)', (?:objectpath )?'([^']+)'\)", listed or "")
+    return [tuple(child) for child in listed[0]] if listed else []
 
 
 def _name(bus, address, name, path, prop="Name"):
-    shown = bus.call(address, name, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", prop)
-    found = re.match(r"\(<'(.*)'>,\)\s*$", shown, re.S)
-    return found.group(1) if found else ""
+    (shown,) = bus.call(address, name, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", prop)
+    return shown if isinstance(shown, str) else ""
 
 
 class LabelReader:
@@ -120,8 +121,8 @@ class LabelReader:
     def _application(self, pid):
         for name, path in _children(self.bus, self.address, "org.a11y.atspi.Registry", ROOT):
             owner = self.bus.call(self.address, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                           "org.freedesktop.DBus.GetConnectionUnixProcessID", name, check=False)
-            if owner and re.search(r"\b%d\b" % pid, owner) and _children(self.bus, self.address, name, path):
+                                  "org.freedesktop.DBus.GetConnectionUnixProcessID", name, check=False)
+            if owner == [pid] and _children(self.bus, self.address, name, path):
                 return name
         return None
 

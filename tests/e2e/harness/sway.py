@@ -1,11 +1,12 @@
 """The sway back end: the real Lumiko xD on a real Wayland compositor, driven the way a person would.
 
 A private headless sway runs with no X server beside it; the program joins it
-as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys come from wtype
-(a virtual keyboard), pointer clicks from wayvnc, which gives the seat a
-lasting virtual pointer and is driven here over its UNIX socket with the few
-RFB messages a click needs. The clipboard is read with wl-paste, the screen
-with grim, and the compositor's own view of the windows with swaymsg.
+as a native Wayland client (QT_QPA_PLATFORM=wayland). Keys and clicks come
+from a lasting virtual keyboard and pointer on the seat (harness.wayland_input),
+on one connection, so they reach the program in the order sent. The clipboard is read with wl-paste, the screen
+with grim, and the compositor's own view of the windows over its IPC socket,
+as swaymsg reads it, on one lasting connection (a swaymsg run a poll costs a
+process start each time).
 
 sway will not run as root. Run as root (as CI is), the compositor and every
 Wayland client, the program included, run as nobody:nogroup through setpriv,
@@ -25,17 +26,14 @@ import tempfile
 import time
 
 import harness
-from harness import (MAIN_TITLE, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent,
-                     _stop, artifacts_dir, require_tools, wait_until)
+from harness.wayland_input import VirtualInput
+from harness import (ICON_SIZE, MAIN_TITLE, PREVIEW_LIST, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError,
+                     Image, _die_with_parent, _stop, artifacts_dir, require_tools, shows_sun, wait_until)
 
 APP_ID = "pl.lumiko.LumikoXD"
 UTF8_TEXT = "text/plain;charset=utf-8"
 
-TOOLS = ("sway", "swaymsg", "wayvnc", "wtype", "wl-paste", "wl-copy", "grim", "setpriv")
-
-# A virtual keyboard is new to the seat with every wtype run, and a key sent
-# the moment it appears is lost; wtype holds back this long first.
-NEW_KEYBOARD_MS = 300
+TOOLS = ("sway", "wl-paste", "wl-copy", "grim", "setpriv")
 
 SWAY_CONFIG = """\
 xwayland disable
@@ -63,14 +61,15 @@ def _unprivileged_user():
 
 
 class Sway(harness.Desktop):
-    """A private headless sway with a lasting virtual pointer (wayvnc) on its seat."""
+    """A private headless sway with a lasting virtual keyboard and pointer on its seat."""
 
     def __init__(self, name, width=SCREEN[0], height=SCREEN[1]):
         require_tools(TOOLS)
         self.name = name
         self.user = _unprivileged_user()
         self.processes = []
-        self.pointer = None
+        self.input = None
+        self.ipc = None
         self.accessibility = None
         self._clipboard_holders = []
         self.folder = tempfile.mkdtemp(prefix="lumiko-wayland-")
@@ -89,11 +88,7 @@ class Sway(harness.Desktop):
             self.env["WAYLAND_DISPLAY"] = wait_until("sway's Wayland socket", self._wayland_socket, START_TIMEOUT)
             wait_until("sway's %dx%d output" % (width, height), lambda: self._output_is(width, height),
                        START_TIMEOUT)
-            vnc_socket = os.path.join(self.runtime_dir, "vnc.sock")
-            self.spawn(["wayvnc", "--unix-socket", vnc_socket], "%s-wayvnc" % name)
-            self.pointer = wait_until("wayvnc's socket",
-                                      lambda: self._check_running() or _RemotePointer.connect(vnc_socket),
-                                      START_TIMEOUT)
+            self.input = VirtualInput(os.path.join(self.runtime_dir, self.env["WAYLAND_DISPLAY"]), (width, height))
         except BaseException:
             self.close()
             raise
@@ -150,12 +145,13 @@ class Sway(harness.Desktop):
                                                                    log.read().decode(errors="replace")[-2000:]))
 
     def _output_is(self, width, height):
-        done = self.run("swaymsg", "--raw", "-t", "get_outputs", check=False)
-        if done.returncode != 0:
-            self._check_running()
-            return False
+        if self.ipc is None:
+            self.ipc = _SwayIpc.connect(self.env["SWAYSOCK"])
+            if self.ipc is None:
+                self._check_running()
+                return False
         return any(output.get("active") and (output["rect"]["width"], output["rect"]["height"]) == (width, height)
-                   for output in json.loads(done.stdout))
+                   for output in self.ipc.request(_SwayIpc.GET_OUTPUTS))
 
     def spawn(self, args, name, extra_env=None, stdin=subprocess.DEVNULL):
         """Starts a long-running client of the session; returns its Popen."""
@@ -186,7 +182,7 @@ class Sway(harness.Desktop):
         wait_until("the clipboard to be empty", lambda: not self.clipboard_types())
         if accessible and self.accessibility is None:
             from harness import atspi
-            self.accessibility = atspi.AccessibilityBus(self.env, self._command)
+            self.accessibility = atspi.AccessibilityBus(self.env, self._command, self.user)
         app = App(self, "%s-%s" % (self.name, label), self.accessibility.program_env() if accessible else None)
         if accessible:
             app.accessibility = self.accessibility
@@ -196,7 +192,7 @@ class Sway(harness.Desktop):
 
     def windows(self):
         """Every window in sway's tree (tiled or floating), each a dict of swaymsg's."""
-        tree = json.loads(self.run("swaymsg", "--raw", "-t", "get_tree").stdout)
+        tree = self.ipc.request(_SwayIpc.GET_TREE)
         found, stack = [], [(tree, None)]
         while stack:
             node, kind = stack.pop()
@@ -211,41 +207,25 @@ class Sway(harness.Desktop):
 
     def close_window(self, window):
         """Asks the window to close, as the compositor's close binding does."""
-        self.run("swaymsg", "[con_id=%d] kill" % window["id"])
+        self.ipc.command("[con_id=%d] kill" % window["id"])
 
     # --- input -------------------------------------------------------------
 
     def type_text(self, text):
         """Types text with real key presses; each "\\n" is a press of Return."""
-        args = ["wtype", "-s", str(NEW_KEYBOARD_MS)]
-        for number, line in enumerate(text.split("\n")):
-            if number:
-                args += ["-k", "Return"]
-            if line:
-                if line.startswith("-"):
-                    raise ValueError("wtype would take %r for an option" % line)
-                args.append(line)
-        self.run(*args, timeout=STEP_TIMEOUT + len(text) * 0.05)
+        self.input.type_text(text)
 
     def key(self, *names):
         """Presses keys by keysym name, each with its modifiers before it: "Tab", "ctrl+v", "ctrl+shift+Home"."""
-        args = ["wtype", "-s", str(NEW_KEYBOARD_MS)]
-        for name in names:
-            *modifiers, key = name.split("+")
-            for modifier in modifiers:
-                args += ["-M", modifier]
-            args += ["-k", key]
-            for modifier in reversed(modifiers):
-                args += ["-m", modifier]
-        self.run(*args)
+        self.input.key(*names)
 
     def click(self, x, y):
         """Moves the pointer to a point on the screen and clicks the left button there."""
-        self.pointer.click(x, y)
+        self.input.click(x, y)
 
     def park_pointer(self):
         """Moves the pointer to the screen's corner, off every window and out of every picture of one."""
-        self.pointer.move(0, 0)
+        self.input.move(0, 0)
 
     # --- clipboard ---------------------------------------------------------
 
@@ -289,8 +269,10 @@ class Sway(harness.Desktop):
 
     def close(self):
         self.drop_clipboard()
-        if self.pointer:
-            self.pointer.close()
+        if self.input:
+            self.input.close()
+        if self.ipc:
+            self.ipc.close()
         if self.accessibility is not None:
             self.accessibility.close()
         # The compositor last: its clients end with their connection to it.
@@ -299,15 +281,19 @@ class Sway(harness.Desktop):
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-class _RemotePointer:
-    """wayvnc's virtual pointer, driven with RFB pointer events over its UNIX socket."""
+class _SwayIpc:
+    """sway's IPC socket, as swaymsg speaks it: "i3-ipc", the payload's length and the message's type, then JSON."""
+
+    MAGIC = b"i3-ipc"
+    RUN_COMMAND, GET_OUTPUTS, GET_TREE = 0, 3, 4
+    HEADER = struct.Struct("=6sII")
 
     def __init__(self, connection):
         self.connection = connection
 
     @classmethod
     def connect(cls, path):
-        """A pointer when wayvnc takes the connection, else None (not listening yet)."""
+        """A connection when sway takes it, else None (not listening yet)."""
         connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         connection.settimeout(STEP_TIMEOUT)
         try:
@@ -315,51 +301,34 @@ class _RemotePointer:
         except (FileNotFoundError, ConnectionRefusedError):
             connection.close()
             return None
-        try:
-            pointer = cls(connection)
-            pointer._handshake()
-            return pointer
-        except BaseException:
-            connection.close()
-            raise
+        return cls(connection)
 
     def _receive(self, size):
         data = b""
         while len(data) < size:
-            chunk = self.connection.recv(size - len(data))
+            try:
+                chunk = self.connection.recv(size - len(data))
+            except socket.timeout:
+                raise E2EError("sway did not answer on its IPC socket within %.1f s" % STEP_TIMEOUT) from None
             if not chunk:
-                raise E2EError("wayvnc closed the connection")
+                raise E2EError("sway closed its IPC connection")
             data += chunk
         return data
 
-    def _handshake(self):
-        version = self._receive(12)
-        if not version.startswith(b"RFB 003."):
-            raise E2EError("wayvnc speaks %r" % version)
-        self.connection.sendall(b"RFB 003.008\n")
-        offered = self._receive(self._receive(1)[0])
-        NO_AUTHENTICATION = 1
-        if NO_AUTHENTICATION not in offered:
-            raise E2EError("wayvnc asks for authentication (%r)" % offered)
-        self.connection.sendall(bytes([NO_AUTHENTICATION]))
-        if struct.unpack(">I", self._receive(4))[0] != 0:
-            raise E2EError("wayvnc refused the connection")
-        self.connection.sendall(b"\x01")  # share the desktop
-        _width, _height = struct.unpack(">HH", self._receive(4))
-        self._receive(16)  # pixel format
-        self._receive(struct.unpack(">I", self._receive(4))[0])  # desktop name
+    def request(self, kind, payload=b""):
+        """Sends one message; returns sway's answer to it, parsed."""
+        self.connection.sendall(self.HEADER.pack(self.MAGIC, len(payload), kind) + payload)
+        magic, size, answered = self.HEADER.unpack(self._receive(self.HEADER.size))
+        if magic != self.MAGIC or answered != kind:
+            raise E2EError("sway answered %r, type %d, to a message of type %d" % (magic, answered, kind))
+        return json.loads(self._receive(size))
 
-    POINTER_EVENT, LEFT = 5, 1
-
-    def _send(self, x, y, *button_masks):
-        self.connection.sendall(b"".join(struct.pack(">BBHH", self.POINTER_EVENT, buttons, x, y)
-                                         for buttons in button_masks))
-
-    def move(self, x, y):
-        self._send(x, y, 0)
-
-    def click(self, x, y):
-        self._send(x, y, 0, self.LEFT, 0)
+    def command(self, text):
+        """Runs a sway command; raises when sway reports it failed."""
+        results = self.request(self.RUN_COMMAND, text.encode())
+        failed = [result.get("error", "failed") for result in results if not result.get("success")]
+        if failed:
+            raise E2EError("sway command %r failed: %s" % (text, "; ".join(failed)))
 
     def close(self):
         self.connection.close()
@@ -378,6 +347,17 @@ class App(harness.App):
             lambda window: window["focused"] and window["visible"]
             and (window["geometry"]["width"], window["geometry"]["height"]) == WINDOW_SIZE,
             'the "%s" window with the keyboard focus' % MAIN_TITLE)
+        # The tree shows where sway is putting the window; the screen, and the
+        # pointer's clicks, follow only once the program has taken that place
+        # (sway waits up to its transaction timeout, 200 ms, for the program's
+        # answer). Until the window is drawn there, a click there is lost.
+        wait_until("the window drawn in its place", self._drawn_in_place, START_TIMEOUT)
+
+    def _drawn_in_place(self):
+        self.fail_if_ended()
+        x, y = self.client_rectangle()[:2]
+        left, top = PREVIEW_LIST[:2]
+        return shows_sun(self.sway.grab(x + left, y + top, *ICON_SIZE))
 
     def output(self):
         log_path = next(path for process, path in self.sway.processes if process is self.process)

@@ -31,8 +31,11 @@ from harness import (EDITOR, MAIN_TITLE, POLL_INTERVAL, SCREEN, START_TIMEOUT, S
 # typing ASCII; see add_letters_to_keyboard().
 POLISH_LETTERS = "ąćęłńóśźż"
 
-# Milliseconds between typed keys (xdotool's default).
+# Milliseconds between keys (xdotool's default), and between the characters
+# of typed text where a test asks for it quicker: the server queues every key,
+# and the program reads them in order at its own pace.
 TYPE_DELAY_MS = 12
+QUICK_TYPING_MS = 1
 
 TOOLS = ("Xvfb", "xdotool", "xclip", "xwininfo", "xprop", "import")
 
@@ -40,11 +43,13 @@ TOOLS = ("Xvfb", "xdotool", "xclip", "xwininfo", "xprop", "import")
 class XServer(harness.Desktop):
     """A private Xvfb on the first free display number."""
 
-    def __init__(self, width=SCREEN[0], height=SCREEN[1]):
+    def __init__(self, width=SCREEN[0], height=SCREEN[1], typing_delay_ms=TYPE_DELAY_MS):
         require_tools(TOOLS)
+        self.typing_delay_ms = typing_delay_ms
         self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
         self.process = None
         self.accessibility = None
+        self._windows = None
         self._clipboard_holders = []
         try:
             self.display = ":%d" % self._start_xvfb(width, height)
@@ -134,14 +139,18 @@ class XServer(harness.Desktop):
     # --- windows -----------------------------------------------------------
 
     def find_windows(self, title, pid):
-        """Ids of the viewable windows of process `pid` titled exactly `title`."""
-        # The title is compared here: xdotool 3.2016 ignores --name next to --pid.
-        done = self.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), check=False)
-        return [window for window in map(int, done.stdout.split()) if self.title(window) == title]
+        """Ids of the viewable windows of process `pid` (by _NET_WM_PID) titled exactly `title`."""
+        # Read over one lasting connection: the waits for a window poll this,
+        # and an xdotool search a poll costs two process starts.
+        if self._windows is None:
+            self._windows = WindowReader(self.display)
+        return [window for window in self._windows.viewable_of(pid) if self._windows.title(window) == title]
 
     def title(self, window):
-        done = self.run("xdotool", "getwindowname", str(window), check=False)
-        return done.stdout.decode("utf-8", errors="replace").rstrip("\n") if done.returncode == 0 else None
+        """The window's title as a window manager shows it (_NET_WM_NAME, else WM_NAME), or None when it has gone."""
+        if self._windows is None:
+            self._windows = WindowReader(self.display)
+        return self._windows.title(window)
 
     def geometry(self, window):
         """(x, y, width, height, viewable) of a window, x and y on the screen."""
@@ -190,7 +199,7 @@ class XServer(harness.Desktop):
             if number:
                 self.key("Return")
             if line:
-                self.run("xdotool", "type", "--delay", str(TYPE_DELAY_MS), "--", line,
+                self.run("xdotool", "type", "--delay", str(self.typing_delay_ms), "--", line,
                          timeout=STEP_TIMEOUT + len(line) * 0.1)
 
     def key(self, *names):
@@ -301,6 +310,8 @@ class XServer(harness.Desktop):
     def close(self):
         if getattr(self, "_bell", None) is not None:
             self._bell.close()
+        if getattr(self, "_windows", None) is not None:
+            self._windows.close()
         self.drop_clipboard()
         if self.accessibility is not None:
             self.accessibility.close()
@@ -386,6 +397,116 @@ def _load_xlib():
         function = getattr(xlib, name)
         function.restype, function.argtypes = result, arguments
     return xlib
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+@_X_ERROR_HANDLER
+def _ignore_x_error(display, event):
+    # A window read here may be destroyed between two requests (a program
+    # ending): Xlib's default handler would end this whole runner for it.
+    # The request's reply says it failed, and the window is taken as gone.
+    return 0
+
+
+class WindowReader:
+    """Reads the windows on a display as xdotool's `search --onlyvisible --pid` and `getwindowname` do, over
+    one connection kept open."""
+
+    IS_VIEWABLE = 2
+    ANY_PROPERTY_TYPE = 0
+
+    def __init__(self, display_name):
+        self.xlib = _load_xlib()
+        for name, result, arguments in (
+                ("XSetErrorHandler", ctypes.c_void_p, [_X_ERROR_HANDLER]),
+                ("XDefaultRootWindow", ctypes.c_ulong, [ctypes.c_void_p]),
+                ("XQueryTree", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                              ctypes.POINTER(ctypes.c_ulong),
+                                              ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                              ctypes.POINTER(ctypes.c_uint)]),
+                ("XGetWindowAttributes", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong,
+                                                        ctypes.POINTER(_XWindowAttributes)]),
+                ("XGetWindowProperty", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                                      ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                                      ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                                      ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                                      ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))])):
+            function = getattr(self.xlib, name)
+            function.restype, function.argtypes = result, arguments
+        self.xlib.XSetErrorHandler(_ignore_x_error)
+        self.display = self.xlib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise E2EError("cannot open display %s" % display_name)
+        self.root = self.xlib.XDefaultRootWindow(self.display)
+        atom = lambda name: self.xlib.XInternAtom(self.display, name, False)
+        self.pid_atom, self.net_name_atom, self.name_atom = atom(b"_NET_WM_PID"), atom(b"_NET_WM_NAME"), atom(b"WM_NAME")
+
+    def _children(self, window):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.xlib.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
+                                    ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = [children[index] for index in range(count.value)]
+        if children:
+            self.xlib.XFree(children)
+        return found
+
+    def _viewable(self, window):
+        attributes = _XWindowAttributes()
+        return bool(self.xlib.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))) \
+            and attributes.map_state == self.IS_VIEWABLE
+
+    def _property(self, window, atom):
+        """(format, bytes) of a window's property, or None where it has none."""
+        kind, form, count, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        if self.xlib.XGetWindowProperty(self.display, window, atom, 0, 1 << 16, False, self.ANY_PROPERTY_TYPE,
+                                        ctypes.byref(kind), ctypes.byref(form), ctypes.byref(count),
+                                        ctypes.byref(left), ctypes.byref(data)) != 0 or not kind.value:
+            if data:
+                self.xlib.XFree(data)
+            return None
+        # Xlib hands 32-bit items as C longs.
+        size = count.value * {8: 1, 16: ctypes.sizeof(ctypes.c_short), 32: ctypes.sizeof(ctypes.c_long)}[form.value]
+        value = ctypes.string_at(data, size)
+        self.xlib.XFree(data)
+        return form.value, value
+
+    def viewable_of(self, pid):
+        """The viewable windows anywhere in the tree whose _NET_WM_PID is `pid`, in the tree's order."""
+        found, stack = [], [self.root]
+        while stack:
+            window = stack.pop(0)
+            stack[:0] = self._children(window)
+            owner = self._property(window, self.pid_atom)
+            if owner and owner[0] == 32 and len(owner[1]) >= ctypes.sizeof(ctypes.c_long) \
+                    and ctypes.c_long.from_buffer_copy(owner[1], 0).value == pid and self._viewable(window):
+                found.append(window)
+        return found
+
+    def title(self, window):
+        for atom in (self.net_name_atom, self.name_atom):
+            value = self._property(window, atom)
+            if value is not None:
+                return value[1].decode("utf-8", errors="replace")
+        return None
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.display)
 
 
 class _XkbBellNotifyEvent(ctypes.Structure):
