@@ -27,10 +27,11 @@ test_packages=(
     xvfb xdotool xclip x11-utils xauth imagemagick python3
     # a real clipboard manager for the hand-off test
     xfce4-settings dbus-x11
-    # end to end on a real Wayland compositor, with its clipboard manager
-    sway wtype wl-clipboard grim wayvnc clipman
-    # what a screen reader sees: the accessibility bus, its Python client, and
-    # gdbus, through which every back end reads the count
+    # end to end on a real Wayland compositor, with its clipboard manager (the
+    # keys and clicks come from the harness's own virtual keyboard and pointer)
+    sway wl-clipboard grim clipman
+    # what a screen reader sees: the accessibility bus, its Python client and
+    # D-Bus's own tools (the harness reads the count itself, harness/dbus.py)
     at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin
     # a real window manager for the frame and About box tests
     openbox

@@ -7,7 +7,7 @@ Each platform is a back end of its own module, each verb written there once:
 
 - `harness.x11`: the Qt program on a private Xvfb (xdotool, xclip, import);
 - `harness.sway`: the Qt program as a native Wayland client of a headless
-  sway (wtype, wayvnc, wl-clipboard, grim);
+  sway (a virtual keyboard and pointer of its own, wl-clipboard, grim);
 - `harness.wine`: lumiko.exe under Wine on a private Xvfb (the X11 back end,
   with the prefix and lumiko_probe.exe for what only Windows can tell).
 

@@ -81,7 +81,7 @@ TOLD = {
     FLAG: "Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % FLAG,
 }
 
-NO_INPUT_METHOD = "no input method commits end to end here (xdotool and wtype send keys); " \
+NO_INPUT_METHOD = "no input method commits end to end here (xdotool and a virtual keyboard send keys); " \
                   "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent (on Wine the probe posts WM_IME_CHAR)"
 
 # Cases a back end cannot drive, with the reason: {case name: (back ends, why)}.
