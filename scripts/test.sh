@@ -82,7 +82,8 @@ shipped_configured=
 if cmake --preset shipped; then
     shipped_configured=yes
     # Not built, the Wine tests report themselves skipped, which fails the run.
-    [ -n "$windows_built" ] && start_tests shipped build-shipped wine -L wine
+    # All three at once: they wait on Wine far more than they compute.
+    [ -n "$windows_built" ] && start_tests shipped build-shipped wine -L wine -j3
 fi
 
 # The sanitize preset's tests take longer than the shipped preset's others:
