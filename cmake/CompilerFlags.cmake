@@ -33,3 +33,16 @@ if(LUMIKO_BUILD_FUZZERS)
     # Coverage feedback from our own code, not only from the fuzz targets.
     target_compile_options(lumiko_checks INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+
+# lumiko_precompile(target header...): headers nearly every file of a target
+# includes, and most of its compile time, parsed once for the target rather
+# than once a file. With clang only: GCC's precompiled header is ten times
+# the size and takes longer to load than the headers take to parse. Clang is
+# kept from writing the headers' times into it, so that ccache can reuse it
+# (cmake/ccache-launcher.sh sets the matching sloppiness).
+function(lumiko_precompile target)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+        target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+endfunction()

@@ -9,10 +9,11 @@
 #   tests included, built with AddressSanitizer, UndefinedBehaviorSanitizer
 #   and LeakSanitizer, with a short run of each fuzz target.
 #
-# Everything overlaps, the longest first: the Wine tests, the longest of all,
-# need only the windows preset, so they start as soon as it is built and the
-# shipped preset is configured; then the sanitize preset builds and starts
-# its tests, then the shipped preset builds and starts its others. The builds run niced: the tests, which wait on programs in
+# Everything overlaps, the longest first: the sanitize preset, the largest
+# build, compiles from the start; the Wine tests, the longest, need only the
+# windows preset, so they start as soon as it is built and the shipped preset
+# is configured; the sanitize tests start once their build is done, then the
+# shipped preset builds and starts its others. The builds run niced: the tests, which wait on programs in
 # bounded steps, come first, and the compilers take what the tests leave.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,8 +71,12 @@ count_tests() {
 
 rm -f build-shipped/junit-*.xml build-shipped/ctest-*.log build-sanitize/junit-*.xml build-sanitize/ctest-*.log
 
-# The Windows program and its MSI packages first: the Wine tests drive them,
-# and they need nothing else.
+# The sanitize build, the largest, starts at once, beside the Windows
+# program and its MSI packages, which the Wine tests need and nothing else.
+mkdir -p build-sanitize
+(cmake --preset sanitize && build_preset sanitize) >build-sanitize/build.log 2>&1 &
+sanitize_build=$!
+
 windows_built=
 if cmake --preset windows && build_preset windows; then
     windows_built=yes
@@ -87,10 +92,12 @@ if cmake --preset shipped; then
 fi
 
 # The sanitize preset's tests take longer than the shipped preset's others:
-# it is built first.
-if cmake --preset sanitize && build_preset sanitize; then
+# its build goes first.
+if wait "$sanitize_build"; then
+    cat build-sanitize/build.log
     start_tests sanitize build-sanitize all
 else
+    cat build-sanitize/build.log
     failed=$((failed + 1))
 fi
 
