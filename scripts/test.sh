@@ -10,10 +10,9 @@
 #   and LeakSanitizer, with a short run of each fuzz target.
 #
 # Everything overlaps, the longest first: the sanitize preset, the largest
-# build, compiles from the start; the Wine tests, the longest, need only the
-# windows preset, so they start as soon as it is built and the shipped preset
-# is configured; the sanitize tests start once their build is done, then the
-# shipped preset builds and starts its others. The builds run niced: the tests, which wait on programs in
+# build, compiles from the start and runs its tests once built; beside it the
+# windows preset builds, and the Wine tests, the longest, which need nothing
+# else, start at once; then the shipped preset builds and runs its others. The builds run niced: the tests, which wait on programs in
 # bounded steps, come first, and the compilers take what the tests leave.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,18 +38,20 @@ build_preset() {
     echo "== build $preset: $((SECONDS - start)) s"
 }
 
-# Runs one preset's tests in the background into $build/ctest-$part.log and
+# Runs one preset's tests into $build/ctest-$part.log and
 # $build/junit-$part.xml; further arguments go to ctest (a label, say).
-start_tests() {
-    local preset=$1 build=$2 part=$3
+run_tests() {
+    local preset=$1 build=$2 part=$3 start=$SECONDS
     shift 3
-    (
-        start=$SECONDS
-        ctest --preset "$preset" --output-junit "$root/$build/junit-$part.xml" "$@" \
-            >"$root/$build/ctest-$part.log" 2>&1 || true
-        echo "tests of $preset ($part): $((SECONDS - start)) s" >>"$root/$build/ctest-$part.log"
-    ) &
-    running+=("$preset $build $part")
+    ctest --preset "$preset" --output-junit "$root/$build/junit-$part.xml" "$@" \
+        >"$root/$build/ctest-$part.log" 2>&1 || true
+    echo "tests of $preset ($part): $((SECONDS - start)) s" >>"$root/$build/ctest-$part.log"
+}
+
+# The same in the background, counted at the end.
+start_tests() {
+    run_tests "$@" &
+    running+=("$1 $2 $3")
 }
 
 # Shows one run's test log and adds its JUnit counts to the totals; a
@@ -71,43 +72,37 @@ count_tests() {
 
 rm -f build-shipped/junit-*.xml build-shipped/ctest-*.log build-sanitize/junit-*.xml build-sanitize/ctest-*.log
 
-# The sanitize build, the largest, starts at once, beside the Windows
-# program and its MSI packages, which the Wine tests need and nothing else.
+# The sanitize preset, the largest build, compiles from the start and runs
+# its tests as soon as it is built (its log is shown at the end).
 mkdir -p build-sanitize
-(cmake --preset sanitize && build_preset sanitize) >build-sanitize/build.log 2>&1 &
-sanitize_build=$!
+(cmake --preset sanitize && build_preset sanitize && run_tests sanitize build-sanitize all) \
+    >build-sanitize/build.log 2>&1 &
+running+=("sanitize build-sanitize all")
 
+# Beside it, the Windows program and its MSI packages, which the Wine tests
+# need and nothing else; then the shipped preset.
 windows_built=
 if cmake --preset windows && build_preset windows; then
     windows_built=yes
 else
     failed=$((failed + 1))
 fi
-shipped_configured=
 if cmake --preset shipped; then
-    shipped_configured=yes
     # Not built, the Wine tests report themselves skipped, which fails the run.
     # All three at once: they wait on Wine far more than they compute.
     [ -n "$windows_built" ] && start_tests shipped build-shipped wine -L wine -j3
-fi
-
-# The sanitize preset's tests take longer than the shipped preset's others:
-# its build goes first.
-if wait "$sanitize_build"; then
-    cat build-sanitize/build.log
-    start_tests sanitize build-sanitize all
-else
-    cat build-sanitize/build.log
-    failed=$((failed + 1))
-fi
-
-if [ -n "$shipped_configured" ] && build_preset shipped; then
-    start_tests shipped build-shipped rest -LE wine
+    if build_preset shipped; then
+        start_tests shipped build-shipped rest -LE wine
+    else
+        failed=$((failed + 1))
+    fi
 else
     failed=$((failed + 1))
 fi
 
 wait
+echo "== sanitize preset"
+cat build-sanitize/build.log
 for run in "${running[@]}"; do
     count_tests $run
 done
