@@ -12,8 +12,10 @@
 # Everything overlaps, the longest first: the sanitize preset, the largest
 # build, compiles from the start and runs its tests once built; beside it the
 # windows preset builds, and the Wine tests, the longest, which need nothing
-# else, start at once; then the shipped preset builds and runs its others. The builds run niced: the tests, which wait on programs in
-# bounded steps, come first, and the compilers take what the tests leave.
+# else, start at once; then the shipped preset builds, at a lower priority
+# than the sanitize build, and runs its others. The builds run niced: the
+# tests, which wait on programs in bounded steps, come first, and the
+# compilers take what the tests leave.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -29,12 +31,12 @@ failed=0
 skipped=0
 running=()
 
-# Builds one preset, configured already, at a low priority, saying how long
-# it took.
+# Builds one preset, configured already, at a low priority (niceness 10, or
+# the second argument), saying how long it took.
 build_preset() {
-    local preset=$1 start=$SECONDS
+    local preset=$1 niceness=${2:-10} start=$SECONDS
     echo "== build $preset"
-    nice -n 10 cmake --build --preset "$preset" || return 1
+    nice -n "$niceness" cmake --build --preset "$preset" || return 1
     echo "== build $preset: $((SECONDS - start)) s"
 }
 
@@ -80,7 +82,8 @@ mkdir -p build-sanitize
 running+=("sanitize build-sanitize all")
 
 # Beside it, the Windows program and its MSI packages, which the Wine tests
-# need and nothing else; then the shipped preset.
+# need and nothing else; then the shipped preset, lower still: its tests are
+# the shorter, and it takes what the others leave.
 windows_built=
 if cmake --preset windows && build_preset windows; then
     windows_built=yes
@@ -91,7 +94,7 @@ if cmake --preset shipped; then
     # Not built, the Wine tests report themselves skipped, which fails the run.
     # All three at once: they wait on Wine far more than they compute.
     [ -n "$windows_built" ] && start_tests shipped build-shipped wine -L wine -j3
-    if build_preset shipped; then
+    if build_preset shipped 15; then
         start_tests shipped build-shipped rest -LE wine
     else
         failed=$((failed + 1))
