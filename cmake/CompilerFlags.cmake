@@ -26,12 +26,16 @@ if(LUMIKO_SANITIZE)
     target_link_options(lumiko_checks INTERFACE -fsanitize=address,undefined)
 endif()
 
+# lumiko_fuzz_coverage: coverage feedback for the fuzz targets from our own
+# code, not only from the targets themselves: on the libraries they link
+# (the core and the window's library), not passed on to the tests.
+add_library(lumiko_fuzz_coverage INTERFACE)
+
 if(LUMIKO_BUILD_FUZZERS)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "LUMIKO_BUILD_FUZZERS needs clang (CXX=clang++)")
     endif()
-    # Coverage feedback from our own code, not only from the fuzz targets.
-    target_compile_options(lumiko_checks INTERFACE -fsanitize=fuzzer-no-link)
+    target_compile_options(lumiko_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # lumiko_precompile(target header...): headers nearly every file of a target
