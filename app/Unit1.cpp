@@ -232,8 +232,12 @@ void TForm1::Button3Click(QObject *)
     box.setTextFormat(Qt::PlainText);
     MakeRoomForTitle(box);
     box.exec();
-    // Not every window manager hands the focus back when a modal box goes.
-    activateWindow();
+    // Not every X window manager hands the focus back when a modal box goes.
+    // A Wayland compositor does, and lets no program take the focus without
+    // a token; Qt 6.4 asking for one here can crash, the box's window still
+    // being the focus window though it has no surface left.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        activateWindow();
 }
 
 void TForm1::Button2Click(QObject *)
