@@ -75,9 +75,10 @@ count_tests() {
 rm -f build-shipped/junit-*.xml build-shipped/ctest-*.log build-sanitize/junit-*.xml build-sanitize/ctest-*.log
 
 # The sanitize preset, the largest build, compiles from the start and runs
-# its tests as soon as it is built (its log is shown at the end).
+# its tests as soon as it is built (its log is shown at the end), three at a
+# time: its end-to-end tests mostly wait while its fuzz targets compute.
 mkdir -p build-sanitize
-(cmake --preset sanitize && build_preset sanitize && run_tests sanitize build-sanitize all) \
+(cmake --preset sanitize && build_preset sanitize && run_tests sanitize build-sanitize all -j3) \
     >build-sanitize/build.log 2>&1 &
 running+=("sanitize build-sanitize all")
 

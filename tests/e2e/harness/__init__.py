@@ -63,9 +63,11 @@ SCREEN = (1280, 800)
 # The preview's icon, drawn at the list's top-left corner: (width, height).
 ICON_SIZE = (20, 24)
 
-# Every wait is bounded by one of these; none is a fixed sleep.
-START_TIMEOUT = 10.0
-STEP_TIMEOUT = 5.0
+# Every wait is bounded by one of these; none is a fixed sleep. A wait ends
+# as soon as what it waits for is there: the bounds are generous, for a
+# machine running the other suites and a build beside these.
+START_TIMEOUT = 20.0
+STEP_TIMEOUT = 10.0
 POLL_INTERVAL = 0.03
 
 # The program under test, set by run_tests() from the command line.
