@@ -36,7 +36,7 @@ test_packages=(
     # a real window manager for the frame and About box tests
     openbox
     # sanitizers and fuzzing
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     # installing, validating and packaging; the icons drawn afresh
     desktop-file-utils appstream dpkg-dev lintian file icoutils
     # the Windows program, cross-built, and its tests under Wine with a
