@@ -95,7 +95,7 @@ if cmake --preset shipped; then
     # Not built, the Wine tests report themselves skipped, which fails the run.
     # All three at once: they wait on Wine far more than they compute.
     [ -n "$windows_built" ] && start_tests shipped build-shipped wine -L wine -j3
-    if build_preset shipped 15; then
+    if build_preset shipped 12; then
         start_tests shipped build-shipped rest -LE wine
     else
         failed=$((failed + 1))
