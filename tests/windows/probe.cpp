@@ -202,6 +202,20 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
     return TRUE;
 }
 
+// One line of the standard input, without its CR LF or LF; false at its end.
+bool readLine(std::string &line)
+{
+    line.clear();
+    int c = 0;
+    while ((c = std::getchar()) != EOF) {
+        if (c == '\n')
+            return true;
+        if (c != '\r')
+            line += static_cast<char>(c);
+    }
+    return false;
+}
+
 int editSession(const wchar_t *title, int id)
 {
     const HWND window = FindWindowW(nullptr, title);
@@ -210,16 +224,8 @@ int editSession(const wchar_t *title, int id)
         return 1;
     printLine(L"ready");
     std::string line;
-    int c = 0;
-    while ((c = std::getchar()) != EOF) {
-        if (c == '\r')
-            continue;
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
+    while (readLine(line)) {
         std::istringstream words(line);
-        line.clear();
         std::string verb;
         words >> verb;
         if (verb == "set") {
@@ -710,17 +716,9 @@ int runServedCommand(std::vector<std::wstring> &words)
 int serve()
 {
     std::string line;
-    int c = 0;
-    while ((c = std::getchar()) != EOF) {
-        if (c == '\r')
-            continue;
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
+    while (readLine(line)) {
         std::vector<std::wstring> words;
         std::wstring rest = wideOf(line);
-        line.clear();
         for (std::size_t start = 0;;) {
             const std::size_t tab = rest.find(L'\t', start);
             words.push_back(rest.substr(start, tab == std::wstring::npos ? std::wstring::npos : tab - start));

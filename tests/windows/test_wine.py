@@ -173,13 +173,7 @@ class MemoSession:
 
     def close(self):
         """Ends the probe: its input closed, it ends by itself; killed if it does not in time."""
-        self.process.stdin.close()
-        try:
-            self.process.wait(timeout=WINE_STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.process.stdout.close()
+        wine.end_probe(self.process)
 
     def read_line(self, timeout=WINE_STEP_TIMEOUT):
         deadline = time.monotonic() + timeout

@@ -109,6 +109,20 @@ def utf16_units(text):
     return ["%x" % int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
 
 
+def end_probe(process):
+    """Ends a running lumiko_probe: its input closed, it ends by itself; killed when it does not in time."""
+    try:
+        process.stdin.close()
+    except OSError:
+        pass
+    try:
+        process.wait(timeout=WINE_STEP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    process.stdout.close()
+
+
 class ProbeServer:
     """lumiko_probe.exe serve: one Windows process kept running in the prefix, that runs the probe's short
     commands one after another, where a Wine start for each would cost far more than the command."""
@@ -165,16 +179,7 @@ class ProbeServer:
 
     def stop(self):
         """Ends it: its input closed, it ends by itself; killed when it does not in time."""
-        try:
-            self.process.stdin.close()
-        except OSError:
-            pass
-        try:
-            self.process.wait(timeout=WINE_STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.process.stdout.close()
+        end_probe(self.process)
         self.errors.close()
 
 
