@@ -69,6 +69,14 @@ ICON_SIZE = (20, 24)
 START_TIMEOUT = 20.0
 STEP_TIMEOUT = 10.0
 POLL_INTERVAL = 0.03
+# A wait that lasts (a busy machine) asks less often, up to this: every
+# question costs the program under test and the desktop some work too.
+POLL_INTERVAL_MAX = 0.1
+
+
+def poll_pause(waited):
+    """How long to sleep between two questions once `waited` seconds have gone."""
+    return min(POLL_INTERVAL_MAX, POLL_INTERVAL + waited / 4)
 
 # The program under test, set by run_tests() from the command line.
 EXECUTABLE = None
@@ -130,14 +138,16 @@ def require_tools(tools):
 
 def wait_until(what, probe, timeout=STEP_TIMEOUT):
     """Calls probe() until it returns something truthy; returns that value."""
-    deadline = time.monotonic() + timeout
+    started = time.monotonic()
+    deadline = started + timeout
     while True:
         value = probe()
         if value:
             return value
-        if time.monotonic() >= deadline:
+        now = time.monotonic()
+        if now >= deadline:
             raise E2EError("timed out after %.1f s waiting for %s" % (timeout, what))
-        time.sleep(POLL_INTERVAL)
+        time.sleep(poll_pause(now - started))
 
 
 _RUNNER_PID = os.getpid()
@@ -326,7 +336,8 @@ class Desktop:
 
     def wait_for_clipboard(self, expected, timeout=STEP_TIMEOUT):
         """Polls the clipboard until it holds exactly `expected`; returns what it held last."""
-        deadline = time.monotonic() + timeout
+        started = time.monotonic()
+        deadline = started + timeout
         while True:
             try:
                 held = self.clipboard()
@@ -337,9 +348,10 @@ class Desktop:
                 if time.monotonic() >= deadline:
                     raise
                 continue
-            if held == expected or time.monotonic() >= deadline:
+            now = time.monotonic()
+            if held == expected or now >= deadline:
                 return held
-            time.sleep(POLL_INTERVAL)
+            time.sleep(poll_pause(now - started))
 
     def close(self):
         raise NotImplementedError
