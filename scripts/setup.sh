@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Lumiko xD needs, when any is missing.
+# Installs the Debian packages Lumiko xD needs, when any is missing, on
+# Debian 12 (bookworm) or 13 (trixie): every name below is one both have.
 #   bash scripts/setup.sh run    what building and running the program needs
 #   bash scripts/setup.sh test   that, and everything the test suite uses
-# Run as root or with sudo.
+# Run as root or as a user with sudo. Says what it installs; any failure
+# says what failed and ends the script with a non-zero status.
 set -euo pipefail
 
 run_packages=(
@@ -35,8 +37,9 @@ test_packages=(
     at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin
     # a real window manager for the frame and About box tests
     openbox
-    # sanitizers and fuzzing
-    clang libclang-rt-14-dev lld
+    # sanitizers and fuzzing: the runtime of Debian's default clang, whichever
+    # version that is (14 on Debian 12, 19 on Debian 13)
+    clang libclang-rt-dev lld
     # installing, validating and packaging; the icons drawn afresh
     desktop-file-utils appstream dpkg-dev lintian file icoutils
     # the Windows program, cross-built, and its tests under Wine with a
@@ -48,7 +51,14 @@ test_packages=(
     ccache
     # benchmarks (bench/run.sh)
     libbenchmark-dev libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev pkgconf dbus-daemon valgrind
+    # the README's run command tried in a fresh Debian root (tests/setup)
+    debootstrap
 )
+
+fail() {
+    echo "setup: $*" >&2
+    exit 1
+}
 
 case "${1:-test}" in
     run) packages=("${run_packages[@]}") ;;
@@ -56,17 +66,35 @@ case "${1:-test}" in
     *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
 
+command -v dpkg-query >/dev/null && command -v apt-get >/dev/null ||
+    fail "dpkg-query and apt-get not found: this set-up is for Debian 12 or 13 and their kin"
+
 # One question to dpkg for all of them: with everything installed, this is
-# all the script does.
-installed=" $(dpkg-query -W -f='${Package}:${Status} ' "${packages[@]}" 2>/dev/null | grep -o '[^ :]*:install ok installed' | tr '\n' ' ')"
+# all the script does. dpkg-query exits 1 when it knows a name of no package
+# it has ever seen, which is every name on a fresh system: its answer for the
+# others still counts.
+installed=" $(dpkg-query -W -f='${Package}:${Status} ' "${packages[@]}" 2>/dev/null || true) "
 missing=()
 for package in "${packages[@]}"; do
     [[ $installed == *" $package:install ok installed "* ]] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Listed twice (pkgconf, say), asked for once.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+echo "setup: installing ${#missing[@]} missing packages: ${missing[*]}"
+
+# sudo clears the environment, so the setting that keeps apt from asking
+# questions goes through env, as root.
+as_root=(env DEBIAN_FRONTEND=noninteractive)
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null ||
+        fail "installing needs root: run this as root, or install sudo and run it as a user allowed to use it"
+    as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
+fi
+
+"${as_root[@]}" apt-get update -q ||
+    fail "apt-get update failed (exit $?): check the network and /etc/apt/sources.list, then run this again"
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    fail "apt-get install failed (exit $?); nothing of the above may be taken as installed. Asked for: ${missing[*]}"
+echo "setup: installed ${#missing[@]} packages"
