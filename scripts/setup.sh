@@ -96,5 +96,5 @@ fi
 "${as_root[@]}" apt-get update -q ||
     fail "apt-get update failed (exit $?): check the network and /etc/apt/sources.list, then run this again"
 "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" ||
-    fail "apt-get install failed (exit $?); nothing of the above may be taken as installed. Asked for: ${missing[*]}"
+    fail "apt-get install failed (exit $?), as apt-get says above. Asked for: ${missing[*]}"
 echo "setup: installed ${#missing[@]} packages"

@@ -4,7 +4,8 @@
 # compiled through ccache:
 # - windows: the Windows program and its packages, for the Wine tests;
 # - shipped: the program as it ships, with the tests that run it: end to end
-#   on X11 and Wayland, under Wine, the install tree and the package;
+#   on X11 and Wayland, under Wine, the install tree and the package; and
+#   the set-up's own tests, the README's run command in a fresh Debian root;
 # - sanitize: the same program and every test of the suite, unit and widget
 #   tests included, built with AddressSanitizer, UndefinedBehaviorSanitizer
 #   and LeakSanitizer, with a short run of each fuzz target.
@@ -82,7 +83,18 @@ mkdir -p build-sanitize
     >build-sanitize/build.log 2>&1 &
 running+=("sanitize build-sanitize all")
 
-# Beside it, the Windows program and its MSI packages, which the Wine tests
+# The set-up's own tests need no build, only a configured folder: the
+# README's run command in a fresh Debian root, the longest of the suite and
+# mostly waiting on dpkg and the network, starts at once.
+shipped_configured=
+if cmake --preset shipped; then
+    shipped_configured=yes
+    start_tests shipped build-shipped setup -L setup
+else
+    failed=$((failed + 1))
+fi
+
+# Beside them, the Windows program and its MSI packages, which the Wine tests
 # need and nothing else; then the shipped preset, lower still: its tests are
 # the shorter, and it takes what the others leave.
 windows_built=
@@ -91,17 +103,15 @@ if cmake --preset windows && build_preset windows; then
 else
     failed=$((failed + 1))
 fi
-if cmake --preset shipped; then
+if [ -n "$shipped_configured" ]; then
     # Not built, the Wine tests report themselves skipped, which fails the run.
     # All three at once: they wait on Wine far more than they compute.
     [ -n "$windows_built" ] && start_tests shipped build-shipped wine -L wine -j3
     if build_preset shipped 12; then
-        start_tests shipped build-shipped rest -LE wine
+        start_tests shipped build-shipped rest -LE "wine|setup"
     else
         failed=$((failed + 1))
     fi
-else
-    failed=$((failed + 1))
 fi
 
 wait

@@ -153,7 +153,7 @@ class SetupTest(unittest.TestCase):
         for case, arguments, messages in (
                 # apt-get's own words say which name it could not find.
                 ("apt-get install fails", dict(apt_install_exit=100),
-                 ("E: Unable to locate package no-such-package", "setup: apt-get install failed (exit 100)")),
+                 ("E: Unable to locate package no-such-package", "setup: apt-get install failed (exit 100), as apt-get says above.")),
                 ("a user without sudo", dict(uid=1000),
                  ("setup: installing needs root: run this as root, or install sudo",)),
                 ("not Debian", dict(), ("setup: dpkg-query and apt-get not found",))):
