@@ -66,7 +66,7 @@ class Events:
     def _heard(self, event):
         source = event.source
         try:
-            seen = (source.getRoleName(), source.name, source.description)
+            seen = (role_name(source), source.name, source.description)
         except Exception:  # the source went away meanwhile
             seen = (None, None, None)
         self.seen.append((str(event.type).split(":")[-1],) + seen)
@@ -115,6 +115,14 @@ def tearDownModule():
         SERVER.close()
 
 
+def role_name(accessible):
+    """The role's name as Orca's users hear it on Debian 12: at-spi2-core 2.50 (Debian 13) calls the
+    push button "button", 2.46 "push button"; one name keeps the tables the same on both."""
+    if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        return "push button"
+    return accessible.getRoleName()
+
+
 def states(accessible):
     return set(accessible.getState().getStates())
 
@@ -150,7 +158,7 @@ class AccessibilityTest(unittest.TestCase):
 
     def find(self, role, name=None, prefix=None):
         for accessible in walk(self.window):
-            if accessible.getRoleName() != role:
+            if role_name(accessible) != role:
                 continue
             if (name is not None and accessible.name == name) or \
                     (prefix is not None and accessible.name.startswith(prefix)):
@@ -183,7 +191,7 @@ class AccessibilityTest(unittest.TestCase):
         self.assertNotIn(pyatspi.STATE_READ_ONLY, states(self.editor))
 
         # Voice control finds a button by the word on it.
-        buttons = [accessible.name for accessible in walk(self.window) if accessible.getRoleName() == "push button"]
+        buttons = [accessible.name for accessible in walk(self.window) if role_name(accessible) == "push button"]
         for caption in ("Zamień", "Kopiuj", "About xD"):
             self.assertEqual(len([name for name in buttons if caption in name]), 1, (caption, buttons))
 

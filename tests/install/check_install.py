@@ -130,9 +130,12 @@ def check_tree(args):
         if metainfo.is_file():
             # validate checks the file alone; validate-tree also that the
             # desktop entry it launches is installed beside it.
+            # The program has no web page to name: AppStream 1.0 (Debian 13)
+            # warns of that, 0.16 (Debian 12) did not. Every other warning counts.
             for command in (["validate", metainfo], ["validate-tree", prefix]):
                 result = run(["appstreamcli", *command, "--no-net"])
-                complaints = validator_complaints(result.stdout + result.stderr, r"^\s*[EW]: ")
+                complaints = [line for line in validator_complaints(result.stdout + result.stderr, r"^\s*[EW]: ")
+                              if not line.endswith(": url-homepage-missing")]
                 check(result.returncode == 0 and not complaints,
                       f"appstreamcli {command[0]}: {complaints or result.returncode}")
             root = ET.parse(metainfo).getroot()
