@@ -250,6 +250,11 @@ class Wine(x11.XServer):
         env = dict(self.windows_env, WINEPREFIX=prefix)
         shutil.rmtree(prefix, ignore_errors=True)
         self.in_prefix("wineboot", "-i", timeout=PREFIX_TIMEOUT, env=env)
+        # wineboot returns while the programs it started (services, the
+        # desktop) still settle the new prefix; on a busy machine a registry
+        # change made then was once refused. Once its server has gone, the
+        # prefix is whole and on disk.
+        self.in_prefix("wineserver", "-w", timeout=PREFIX_TIMEOUT, env=env)
         # Debian's Wine does not find the fonts it ships; without them
         # "MS Sans Serif" falls back and the close glyph shows as a letter.
         fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
@@ -279,7 +284,8 @@ class Wine(x11.XServer):
             err.seek(0)
             output, errors = out.read().decode("utf-8", errors="replace"), err.read().decode(errors="replace")
         if check and code != 0:
-            raise E2EError("%s failed (%d): %s" % (" ".join(args), code, errors.strip()))
+            # Windows programs (reg, say) tell what went wrong on their output.
+            raise E2EError("%s failed (%d): %s" % (" ".join(args), code, (errors + output).strip()))
         return code, output, errors
 
     def set_dpi(self, dpi):
