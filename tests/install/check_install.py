@@ -131,11 +131,15 @@ def check_tree(args):
             # validate checks the file alone; validate-tree also that the
             # desktop entry it launches is installed beside it.
             # The program has no web page to name: AppStream 1.0 (Debian 13)
-            # warns of that, 0.16 (Debian 12) did not. Every other warning counts.
+            # warns of that and fails, 0.16 (Debian 12) knows no such check
+            # and refuses its name. Every other warning counts.
+            options = ["--no-net"]
+            version = re.search(r"(\d+)\.", run(["appstreamcli", "--version"]).stdout)
+            if version and int(version.group(1)) >= 1:
+                options.append("--override=url-homepage-missing=info")
             for command in (["validate", metainfo], ["validate-tree", prefix]):
-                result = run(["appstreamcli", *command, "--no-net"])
-                complaints = [line for line in validator_complaints(result.stdout + result.stderr, r"^\s*[EW]: ")
-                              if not line.endswith(": url-homepage-missing")]
+                result = run(["appstreamcli", *command, *options])
+                complaints = validator_complaints(result.stdout + result.stderr, r"^\s*[EW]: ")
                 check(result.returncode == 0 and not complaints,
                       f"appstreamcli {command[0]}: {complaints or result.returncode}")
             root = ET.parse(metainfo).getroot()
