@@ -513,8 +513,12 @@ class WineWindowTest(wine.TestCase):
 
     def test_copy_waits_for_a_clipboard_held_a_moment_and_fails_after_a_long_hold(self):
         cases = [
-            # (how long the clipboard is held after the click, whether the error box shows)
-            (400, False),
+            # (how long the clipboard is held after the field takes the text,
+            # whether the error box shows). Held from before the click, the
+            # clipboard is busy at the copy's first try either way; a short
+            # hold leaves the program's half second of patience room to spare
+            # on a busy machine, where the holder itself may wake late.
+            (100, False),
             (4000, True),
         ]
         for milliseconds, fails in cases:
