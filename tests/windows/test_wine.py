@@ -29,8 +29,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 import harness  # noqa: E402
 from harness import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, BUTTON_REPLACE, EDITOR, MAIN_TITLE,  # noqa: E402
                      PREVIEW_LIST, SCREEN, WINDOW_SIZE, E2EError, cases, wait_until, wine)
-from harness.wine import (BUTTON1, BUTTON2, BUTTON3, EDIT1, ERROR_TITLE, LABEL1, LABEL_REMAINING,  # noqa: E402
-                          LISTBOX, MEMO1, WINE_STEP_TIMEOUT)
+from harness.wine import (BUTTON1, BUTTON2, BUTTON3, EDIT1, ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF,  # noqa: E402
+                          ERROR_TITLE, LABEL1, LABEL_REMAINING, LISTBOX, MEMO1, WINE_STEP_TIMEOUT)
 
 # The list's client area starts inside its 2-pixel sunken edge.
 ITEM_ORIGIN = (PREVIEW_LIST[0] + 2, PREVIEW_LIST[1] + 2)
@@ -130,10 +130,6 @@ def without_dialog(path, copy):
     data[entry:entry + 4] = (999).to_bytes(4, "little")
     with open(copy, "wb") as program:
         program.write(data)
-
-
-# What WM_QUERYENDSESSION and WM_ENDSESSION say in their lParam.
-ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF = 0x1, 0x80000000
 
 
 def relay(*functions):

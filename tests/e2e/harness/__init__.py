@@ -174,6 +174,18 @@ def _stop(process, grace=2.0):
         process.wait(timeout=grace)
 
 
+def keep_busy(test, count):
+    """Starts `count` processes that each keep a CPU busy at the normal priority, as a build beside the
+    program would, until `test` ends (or this runner dies); returns them. `yes`, writing to nothing."""
+    processes = []
+    for _ in range(count):
+        process = subprocess.Popen(["yes"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        test.addCleanup(_stop, process)
+        processes.append(process)
+    return processes
+
+
 @dataclass
 class Image:
     width: int
@@ -250,6 +262,20 @@ class RunningProgram:
 
     def stop(self):
         _stop(self.process)
+
+    def waiting_in(self):
+        """Where each thread of the running program waits, as the kernel names it ("lumiko: futex_wait_queue,
+        WaylandEventThr: ..."), for a program that did not end when it should have."""
+        threads = []
+        folder = "/proc/%d/task" % self.process.pid
+        try:
+            for task in sorted(os.listdir(folder), key=int):
+                with open(os.path.join(folder, task, "comm")) as comm, \
+                        open(os.path.join(folder, task, "wchan")) as wchan:
+                    threads.append("%s: %s" % (comm.read().strip(), wchan.read().strip() or "running"))
+        except OSError:
+            pass   # ended meanwhile
+        return ", ".join(threads) or "(ended)"
 
     def await_main_window(self, windows, ready=lambda window: True, what='the "%s" window' % MAIN_TITLE):
         """Waits for the program's one main window among `windows()` until `ready` holds for it; returns it.
@@ -361,8 +387,26 @@ class App(RunningProgram):
     """The program on a Desktop and its main window.
 
     Each back end writes: client_rectangle(), grab(), screenshot(), output(),
-    error_box(); remaining() where it can read the count of what is left.
+    error_box(), close(); remaining() where it can read the count of what is
+    left; end_by() for the ways of ending it that only it has.
     """
+
+    def close(self):
+        """Asks the window to close as its close button does: the window manager's or the compositor's close."""
+        raise NotImplementedError
+
+    def end_by(self, way):
+        """Ends the program one of the ways of harness.cases.CLOSINGS: "close" (its close button), "alt+F4"
+        (the key a window manager or compositor closes the focused window with), or a signal by name
+        ("SIGTERM"), as `kill`, a terminal or a session's end sends it."""
+        if way == "close":
+            self.close()
+        elif way == "alt+F4":
+            self.desktop.key(way)
+        elif way.startswith("SIG"):
+            os.kill(self.process.pid, getattr(signal, way))
+        else:
+            raise NotImplementedError(way)
 
     def client_rectangle(self):
         """(x, y, width, height) on the screen of the window's client area, what the program draws."""

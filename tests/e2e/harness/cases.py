@@ -5,7 +5,9 @@ A platform's test module runs them by deriving its test class from
 case (see `ONLY`), the case says why.
 """
 
-from harness import BUTTON_COPY, wait_until
+import time
+
+from harness import BUTTON_COPY, keep_busy, wait_until
 
 DIGITS = "0123456789" * 7
 
@@ -163,3 +165,68 @@ class SharedCases:
                     else:
                         self.desktop.key(key)
                 self._copy_and_check(app, copied)
+
+
+# The ways the window is closed, each driven where the platform has it:
+# (way, platforms). The close button and Alt+F4 go through the window
+# manager or the compositor (under Wine too, as on a Linux desktop); on Linux
+# a logout, `kill` or a closed terminal sends a signal, and Windows ends a
+# session with WM_QUERYENDSESSION and WM_ENDSESSION.
+CLOSINGS = [
+    ("close", ("x11", "sway", "wine")),
+    ("alt+F4", ("x11", "sway", "wine")),
+    ("SIGTERM", ("x11", "sway")),
+    ("SIGINT", ("x11", "sway")),
+    ("SIGHUP", ("x11", "sway")),
+    ("session_end", ("wine",)),
+]
+
+# Start, type, copy and close, this many times, the ways above in turn.
+CLOSING_CYCLES = 20
+# Two processes each keeping a CPU busy: as many as the machines here have cores.
+BUSY_PROCESSES = 2
+# How soon after it is asked to close the program has ended, however busy the machine.
+CLOSE_TIMEOUT = 5.0
+
+
+class ClosingUnderLoad:
+    """The program ends, with exit code 0, each time it is closed, whichever way, while other processes keep
+    every CPU busy; the copied text is where the platform leaves it.
+
+    The desktop has a window manager (or is a compositor) to close windows by
+    Alt+F4. On the class: `PLATFORM` ("x11", "sway" or "wine"), and `COPY_OUTLIVES_THE_PROGRAM`: whether the
+    clipboard keeps the copied text once the program has ended (a clipboard manager's copy, or Windows'
+    own clipboard) or loses it with the program (Wayland with no manager).
+    """
+
+    PLATFORM = None
+    COPY_OUTLIVES_THE_PROGRAM = False
+
+    def test_ends_every_time_it_is_closed_on_a_busy_machine(self):
+        ways = [way for way, platforms in CLOSINGS if self.PLATFORM in platforms]
+        busy = keep_busy(self, BUSY_PROCESSES)
+        for cycle in range(CLOSING_CYCLES):
+            way = ways[cycle % len(ways)]
+            with self.subTest(cycle=cycle, way=way):
+                text = "cykl %d\n%s" % (cycle, way)
+                # With the copy kept, the clipboard is never free between two starts.
+                app = self.start(name="%d-%s" % (cycle, way), alongside=self.COPY_OUTLIVES_THE_PROGRAM)
+                self.desktop.type_text(text)
+                app.click(BUTTON_COPY)
+                self.assertClipboard(text.encode())
+                asked = time.monotonic()
+                app.end_by(way)
+                code = app.wait_exit(CLOSE_TIMEOUT)
+                if code is None:
+                    waiting = app.waiting_in()
+                    app.stop()
+                    self.fail("still running %.0f s after %s, waiting in %s; output:\n%s"
+                              % (CLOSE_TIMEOUT, way, waiting, app.output()))
+                self.assertEqual(code, 0, "exit code %.1f s after %s; output:\n%s"
+                                 % (time.monotonic() - asked, way, app.output()))
+                if self.COPY_OUTLIVES_THE_PROGRAM:
+                    self.assertClipboard(text.encode())
+                else:
+                    wait_until("the copied text to go with the program", lambda: self.desktop.clipboard() is None)
+        self.assertEqual([process.poll() for process in busy], [None] * BUSY_PROCESSES,
+                         "the busy processes ran throughout")

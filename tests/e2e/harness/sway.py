@@ -35,9 +35,11 @@ UTF8_TEXT = "text/plain;charset=utf-8"
 
 TOOLS = ("sway", "wl-paste", "wl-copy", "grim", "setpriv")
 
+# Alt+F4 closes the focused window, as desktops bind it.
 SWAY_CONFIG = """\
 xwayland disable
 output * resolution {width}x{height}
+bindsym Mod1+F4 kill
 """
 
 # Taken from the runner's environment: nothing of another desktop session may

@@ -28,7 +28,7 @@ from harness import STEP_TIMEOUT, E2EError
 NAMED_KEYS = {
     "Tab": 0xFF09, "Return": 0xFF0D, "BackSpace": 0xFF08, "Delete": 0xFFFF, "Escape": 0xFF1B,
     "Home": 0xFF50, "End": 0xFF57, "Left": 0xFF51, "Up": 0xFF52, "Right": 0xFF53, "Down": 0xFF54,
-    "Insert": 0xFF63, "KP_Enter": 0xFF8D, "F10": 0xFFC7, "space": 0x20,
+    "Insert": 0xFF63, "KP_Enter": 0xFF8D, "F4": 0xFFC1, "F10": 0xFFC7, "space": 0x20,
 }
 # The characters typed: printable ASCII and the Polish letters.
 CHARACTERS = [chr(code) for code in range(0x20, 0x7F)] + list("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ")

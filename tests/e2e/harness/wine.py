@@ -38,6 +38,9 @@ WINE_STEP_TIMEOUT = 15.0
 # its server and desktop process too after set_dpi.
 PROBE_START_TIMEOUT = 60.0
 
+# What WM_QUERYENDSESSION and WM_ENDSESSION say in their lParam.
+ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF = 0x1, 0x80000000
+
 # The keys that give the Polish letters with AltGr on the Polish layout.
 ALTGR_KEYS = dict(zip("ąćęłńóśźż", "acelnosxz"))
 
@@ -433,9 +436,10 @@ class Wine(x11.XServer):
 
     # --- the verbs Wine needs done its own way -------------------------------
 
-    def start(self, label, program=None, env=None):
+    def start(self, label, program=None, env=None, clipboard_free=True):
         """Starts lumiko.exe (the one under test, or `program`, a Windows path), with `env` added to Wine's
-        environment; returns once its window is on the screen with the focus in Memo1."""
+        environment; returns once its window is on the screen with the focus in Memo1. Windows keeps the
+        clipboard's text when the program that put it there ends: no start waits for it (`clipboard_free`)."""
         self._keys_sent = False
         return App(self, program or harness.EXECUTABLE, label, env)
 
@@ -535,9 +539,18 @@ class App(x11.App):
     def stop(self):
         """Closes the window as its close button does, so that Wine ends the program in its own way."""
         if self.alive():
-            self.server.close_window(self.window)
+            self.close()
             if self.wait_exit() is None:
                 super().stop()
+
+    def end_by(self, way):
+        """Besides the ways of every platform: "session_end", Windows logging the user off
+        (WM_QUERYENDSESSION, then WM_ENDSESSION)."""
+        if way == "session_end":
+            if self.server.probe("end-session", MAIN_TITLE, str(ENDSESSION_LOGOFF)) != ["1"]:
+                raise E2EError("the program would not let the session end")
+        else:
+            super().end_by(way)
 
 
 class TestCase(harness.TestCase):
@@ -545,14 +558,14 @@ class TestCase(harness.TestCase):
 
     CLIPBOARD_TIMEOUT = WINE_STEP_TIMEOUT
 
-    def start(self, program=None, env=None, name=None, accessible=False):
+    def start(self, program=None, env=None, name=None, accessible=False, alongside=False):
         # The probe reads the count whatever the start. Wine's accessibility
         # service keeps no annotation a screen reader could read back, but
         # writes each one it is given on its debug channel: `accessible`
         # turns that on, and App.editor_description() reads it there.
         if accessible and env is None:
             env = dict(WINEDEBUG="-all,fixme+oleacc")
-        app = super().start(name, program=program, env=env)
+        app = super().start(name, alongside, program=program, env=env)
         app.describes = accessible and "fixme+oleacc" in (env or {}).get("WINEDEBUG", "")
         self.frame, self.client = app.frame, app.client
         return app

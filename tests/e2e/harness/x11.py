@@ -350,6 +350,9 @@ class App(harness.App):
     def focus(self):
         self.server.focus(self.window)
 
+    def close(self):
+        self.server.close_window(self.window)
+
     def geometry(self):
         return self.server.geometry(self.window)
 
