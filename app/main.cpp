@@ -1,4 +1,5 @@
 #include "BuiltInImage.h"
+#include "PlatformChoice.h"
 #include "QuitOnSignals.h"
 #include "Unit1.h"
 #include "X11.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    ChoosePlatform();
     QApplication application(argc, argv);
     QuitOnSignals quitOnSignals;
     // Qt's own texts (the editor's menu, the message boxes' buttons) in
