@@ -26,7 +26,8 @@ void ChoosePlatform()
     // On GNOME, mutter offers its bell through xdg_system_bell_v1 or
     // gtk_shell1 and input methods only through zwp_text_input_manager_v3,
     // and puts a parented dialog over its window only when it is marked
-    // modal (xdg_dialog_v1); its windows get no frame from it, so Qt draws
+    // modal (through gtk_shell1 in mutter 43, xdg_dialog_v1 in later ones),
+    // which Qt does not do; its windows get no frame from it, so Qt draws
     // its own, with minimise and maximise buttons whatever the window asks
     // for. Qt's Wayland plugin of 6.4 binds none of those protocols, and 6.8
     // still no bell: on Wayland there the user would hear no refusal, reach
@@ -37,6 +38,8 @@ void ChoosePlatform()
     // KDE and sway frame Qt's Wayland windows themselves and stay on Wayland.
     if (!onGnome() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
+    // Checked with 6.4 (Debian 12) and 6.8 (Debian 13); a newer Qt is to be
+    // checked on GNOME again and this bound moved if it still falls short.
     if (QLibraryInfo::version() >= QVersionNumber(6, 9))
         return;
     qputenv("QT_QPA_PLATFORM", "xcb");
