@@ -71,7 +71,12 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     , clipboard(clipboard ? std::move(clipboard) : std::make_shared<SystemClipboard>())
 {
     // The window's font, MS Sans Serif 8 points, is the application's, set
-    // once at start (UseWindowFontEverywhere) rather than in Unit1.ui.
+    // once at start (UseWindowFontEverywhere) rather than in Unit1.ui. The
+    // window holds it as its own too: its fixed layout is drawn for that
+    // font, and a desktop's platform theme (qt6ct, Plasma's) sets the
+    // application's font to the desktop's once the program runs, which at
+    // 10 or 11 points would clip every caption.
+    setFont(windowFont());
     ui->setupUi(this);
     ui->ListboxFriends->setFont(withInstalledFamily(ui->ListboxFriends->font()));
     Memo1 = ui->Memo1;

@@ -1,4 +1,5 @@
 #include "BuiltInImage.h"
+#include "PlatformChoice.h"
 #include "QuitOnSignals.h"
 #include "Unit1.h"
 #include "X11.h"
@@ -85,6 +86,7 @@ bool TeardownMayHang()
 
 int main(int argc, char *argv[])
 {
+    ChoosePlatform();
     QApplication application(argc, argv);
     const int exitCode = RunTheWindow();
     if (TeardownMayHang()) {

@@ -37,6 +37,11 @@ test_packages=(
     at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin
     # a real window manager for the frame and About box tests
     openbox
+    # a desktop's font for Qt programs, set through qt6ct's platform theme
+    qt6ct
+    # end to end on a headless GNOME Shell, with its Xwayland and the media
+    # services its remote desktop and screen cast interfaces need
+    gnome-shell xwayland pipewire wireplumber
     # sanitizers and fuzzing: the runtime of Debian's default clang, whichever
     # version that is (14 on Debian 12, 19 on Debian 13)
     clang libclang-rt-dev lld

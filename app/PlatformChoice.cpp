@@ -1,0 +1,46 @@
+#include "PlatformChoice.h"
+
+#include <QByteArray>
+#include <QLibraryInfo>
+#include <QVersionNumber>
+#include <QtGlobal>
+
+namespace {
+
+bool onGnome()
+{
+    // A colon-separated list ("ubuntu:GNOME", "GNOME-Classic:GNOME").
+    for (const QByteArray &name : qgetenv("XDG_CURRENT_DESKTOP").split(':')) {
+        if (name.compare("GNOME", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ChoosePlatform()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    // On GNOME, mutter offers its bell through xdg_system_bell_v1 or
+    // gtk_shell1 and input methods only through zwp_text_input_manager_v3,
+    // and puts a parented dialog over its window only when it is marked
+    // modal (through gtk_shell1 in mutter 43, xdg_dialog_v1 in later ones),
+    // which Qt does not do; its windows get no frame from it, so Qt draws
+    // its own, with minimise and maximise buttons whatever the window asks
+    // for. Qt's Wayland plugin of 6.4 binds none of those protocols, and 6.8
+    // still no bell: on Wayland there the user would hear no refusal, reach
+    // the editor with no input method (6.4) and get a maximise button that
+    // only moves the fixed window. Through XWayland, which GNOME runs for
+    // such programs, mutter draws the frame the window asks for, places the
+    // boxes over it, rings the bell and IBus reaches the editor, as with Qt 5.
+    // KDE and sway frame Qt's Wayland windows themselves and stay on Wayland.
+    if (!onGnome() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    // Checked with 6.4 (Debian 12) and 6.8 (Debian 13); a newer Qt is to be
+    // checked on GNOME again and this bound moved if it still falls short.
+    if (QLibraryInfo::version() >= QVersionNumber(6, 9))
+        return;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
