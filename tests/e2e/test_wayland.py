@@ -122,12 +122,8 @@ class ClipboardHandOffTest(WaylandTest):
         app.close()
         code = app.wait_exit(STEP_TIMEOUT + 5)
         if code is None:
-            # Still running: what it waits on, and whether its window is still there.
-            try:
-                with open("/proc/%d/wchan" % app.process.pid) as wchan:
-                    waiting = wchan.read()
-            except OSError:
-                waiting = "?"
+            # Still running: where each of its threads waits, and whether its window is still there.
+            waiting = app.waiting_in()
             still = self.sway.find_windows(MAIN_TITLE, app.process.pid)
             self.fail("the program did not exit after the compositor closed its window (waiting in %s; window %s); "
                       "output:\n%s" % (waiting, "still there" if still else "gone", app.output()))

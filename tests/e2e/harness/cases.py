@@ -193,10 +193,10 @@ class ClosingUnderLoad:
     """The program ends, with exit code 0, each time it is closed, whichever way, while other processes keep
     every CPU busy; the copied text is where the platform leaves it.
 
-    The desktop has a window manager (or is a compositor) to close windows by
-    Alt+F4. On the class: `PLATFORM` ("x11", "sway" or "wine"), and `COPY_OUTLIVES_THE_PROGRAM`: whether the
-    clipboard keeps the copied text once the program has ended (a clipboard manager's copy, or Windows'
-    own clipboard) or loses it with the program (Wayland with no manager).
+    The desktop has a window manager, or is a compositor, that closes the focused window by Alt+F4. On the
+    class: `PLATFORM` ("x11", "sway" or "wine"), and `COPY_OUTLIVES_THE_PROGRAM`: whether the clipboard
+    keeps the copied text once the program has ended (a clipboard manager's copy, or Windows' own
+    clipboard) or loses it with the program (Wayland with no manager).
     """
 
     PLATFORM = None
@@ -222,7 +222,7 @@ class ClosingUnderLoad:
                     app.stop()
                     self.fail("still running %.0f s after %s, waiting in %s; output:\n%s"
                               % (CLOSE_TIMEOUT, way, waiting, app.output()))
-                self.assertEqual(code, 0, "exit code %.1f s after %s; output:\n%s"
+                self.assertEqual(code, 0, "the exit code, %.1f s after %s; output:\n%s"
                                  % (time.monotonic() - asked, way, app.output()))
                 if self.COPY_OUTLIVES_THE_PROGRAM:
                     self.assertClipboard(text.encode())
