@@ -163,6 +163,10 @@ def _die_with_parent():
         os._exit(1)
 
 
+# How long a killed process may take to be gone.
+KILLED_TIMEOUT = 60
+
+
 def _stop(process, grace=2.0):
     if process is None or process.poll() is not None:
         return
@@ -171,7 +175,9 @@ def _stop(process, grace=2.0):
         process.wait(timeout=grace)
     except subprocess.TimeoutExpired:
         process.kill()
-        process.wait(timeout=grace)
+        # Killed, it ends for sure, but a large one (a desktop shell with its
+        # threads and memory) can take seconds to on a busy machine.
+        process.wait(timeout=KILLED_TIMEOUT)
 
 
 def keep_busy(test, count):
