@@ -308,8 +308,9 @@ class Desktop:
     """A private session of one platform: what a person does with the keyboard, the pointer and the clipboard.
 
     Each back end writes: start(), key(), type_text(), click(), park_pointer(),
-    clipboard(), _offer_clipboard() and close(); drop_clipboard() where it
-    leaves something holding the clipboard.
+    clipboard(), _offer_clipboard() and close(); a process _offer_clipboard()
+    leaves holding the clipboard goes in _clipboard_holders, which
+    drop_clipboard() ends.
     """
 
     def start(self, label, **options):
@@ -363,8 +364,14 @@ class Desktop:
         else:
             raise NotImplementedError(path)
 
+    # The processes set_clipboard() left holding the clipboard, each back end's own.
+    _clipboard_holders = ()
+
     def drop_clipboard(self):
         """Ends whatever set_clipboard() left holding the clipboard."""
+        for holder in self._clipboard_holders:
+            _stop(holder)
+        self._clipboard_holders = []
 
     def wait_for_clipboard(self, expected, timeout=STEP_TIMEOUT):
         """Polls the clipboard until it holds exactly `expected`; returns what it held last."""

@@ -293,11 +293,6 @@ class Gnome(harness.Desktop):
         holder.stdin.write(data)
         holder.stdin.close()
 
-    def drop_clipboard(self):
-        for holder in self._clipboard_holders:
-            _stop(holder)
-        self._clipboard_holders.clear()
-
     # --- pictures and the bell ---------------------------------------------
 
     def screenshot(self, x, y, width, height, name):

@@ -249,11 +249,6 @@ class Sway(harness.Desktop):
         holder.stdin.write(data)
         holder.stdin.close()
 
-    def drop_clipboard(self):
-        for holder in self._clipboard_holders:
-            _stop(holder)
-        self._clipboard_holders.clear()
-
     # --- pictures ----------------------------------------------------------
 
     def grab(self, x, y, width, height):

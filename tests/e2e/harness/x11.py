@@ -289,12 +289,6 @@ class XServer(harness.Desktop):
         self._offer_clipboard(data, target)
         wait_until("the clipboard to hold what was put there", lambda: self.clipboard(target) == data)
 
-    def drop_clipboard(self):
-        """Ends every xclip that set_clipboard() left holding the clipboard."""
-        for holder in self._clipboard_holders:
-            _stop(holder)
-        self._clipboard_holders.clear()
-
     # --- pictures ----------------------------------------------------------
 
     def screenshot(self, window, name):
