@@ -163,6 +163,20 @@ def _die_with_parent():
         os._exit(1)
 
 
+def run_client(args, env, timeout=STEP_TIMEOUT, check=True, command=None):
+    """Runs a short client of a desktop session (`command`, else `args`) with `env`; returns its
+    CompletedProcess, raising with its errors should it fail (`check`) or not finish in time."""
+    try:
+        done = subprocess.run(command or list(args), env=env, capture_output=True, timeout=timeout,
+                              stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+    except subprocess.TimeoutExpired:
+        raise E2EError("%s did not finish within %.1f s" % (" ".join(args), timeout)) from None
+    if check and done.returncode != 0:
+        raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                               done.stderr.decode(errors="replace").strip()))
+    return done
+
+
 # How long a killed process may take to be gone.
 KILLED_TIMEOUT = 60
 

@@ -26,7 +26,7 @@ import tempfile
 import harness
 from harness import dbus
 from harness.wayland_input import NAMED_KEYS, _keysym
-from harness import (CONTROLS, MAIN_TITLE, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent, _stop,
+from harness import (run_client, CONTROLS, MAIN_TITLE, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image, _die_with_parent, _stop,
                      artifacts_dir, require_tools, wait_until)
 
 TOOLS = ("gnome-shell", "Xwayland", "pipewire", "wireplumber", "dbus-daemon", "xclip", "xprop", "xwininfo", "convert")
@@ -136,15 +136,8 @@ class Gnome(harness.Desktop):
         return process
 
     def run(self, *args, timeout=STEP_TIMEOUT, check=True):
-        try:
-            done = subprocess.run(list(args), env=self.env, capture_output=True, timeout=timeout,
-                                  stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent)
-        except subprocess.TimeoutExpired:
-            raise E2EError("%s did not finish within %.1f s" % (" ".join(args), timeout)) from None
-        if check and done.returncode != 0:
-            raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                                   done.stderr.decode(errors="replace").strip()))
-        return done
+        """Runs a short client of the session; returns its CompletedProcess."""
+        return run_client(args, self.env, timeout, check)
 
     def _check_running(self):
         for process, log_path in self.processes:

@@ -23,11 +23,10 @@ import socket
 import struct
 import subprocess
 import tempfile
-import time
 
 import harness
 from harness.wayland_input import VirtualInput
-from harness import (ICON_SIZE, MAIN_TITLE, PREVIEW_LIST, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError,
+from harness import (run_client, ICON_SIZE, MAIN_TITLE, PREVIEW_LIST, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError,
                      Image, _die_with_parent, _stop, artifacts_dir, require_tools, shows_sun, wait_until)
 
 APP_ID = "pl.lumiko.LumikoXD"
@@ -167,15 +166,7 @@ class Sway(harness.Desktop):
 
     def run(self, *args, timeout=STEP_TIMEOUT, check=True):
         """Runs a short client of the session; returns its CompletedProcess."""
-        try:
-            done = subprocess.run(self._command(args), env=self.env, capture_output=True, timeout=timeout,
-                                  stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent)
-        except subprocess.TimeoutExpired:
-            raise E2EError("%s did not finish within %.1f s" % (" ".join(args), timeout)) from None
-        if check and done.returncode != 0:
-            raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                                   done.stderr.decode(errors="replace").strip()))
-        return done
+        return run_client(args, self.env, timeout, check, command=self._command(args))
 
     def start(self, label, accessible=False):
         """Starts the program once the clipboard is empty; the compositor gives its window the focus.

@@ -24,7 +24,7 @@ import threading
 import time
 
 import harness
-from harness import (EDITOR, MAIN_TITLE, POLL_INTERVAL, SCREEN, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image,
+from harness import (run_client, EDITOR, MAIN_TITLE, POLL_INTERVAL, SCREEN, START_TIMEOUT, STEP_TIMEOUT, E2EError, Image,
                      _die_with_parent, _stop, artifacts_dir, error_box_title, require_tools, wait_until)
 
 # Letters put on the test keyboard so that typing them is as reliable as
@@ -103,15 +103,7 @@ class XServer(harness.Desktop):
 
     def run(self, *args, timeout=STEP_TIMEOUT, check=True):
         """Runs an X client against this display; returns its CompletedProcess."""
-        try:
-            done = subprocess.run(args, env=self.env, capture_output=True, timeout=timeout,
-                                  stdin=subprocess.DEVNULL)
-        except subprocess.TimeoutExpired:
-            raise E2EError("%s did not finish within %.1f s" % (" ".join(args), timeout)) from None
-        if check and done.returncode != 0:
-            raise E2EError("%s failed (%d): %s" % (" ".join(args), done.returncode,
-                                                   done.stderr.decode(errors="replace").strip()))
-        return done
+        return run_client(args, self.env, timeout, check)
 
     def start(self, label, executable=None, extra_env=None, clipboard_free=True, accessible=False):
         """Starts the program (or `executable`), once nobody holds the clipboard unless `clipboard_free` is
