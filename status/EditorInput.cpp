@@ -1,5 +1,6 @@
 #include "EditorInput.h"
 
+#include "IncomingCharacters.h"
 #include "StatusLength.h"
 #include "Surrogates.h"
 
@@ -25,8 +26,9 @@ TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
     default:
         break;
     }
-    // The C0 and C1 control characters: no key of any layout types one as text.
-    if (typed < 0x20 || (typed >= 0x80 && typed <= 0x9F))
+    // A control character (DEL is Ctrl+Backspace, above): no key of any
+    // layout types one as text.
+    if (IsControlCharacter(typed))
         return TypedAction::Ignore;
     return TypedAction::Insert;
 }

@@ -5,13 +5,12 @@
 #include "RemainingCount.h"
 #include "StatusLength.h"
 #include "Surrogates.h"
+#include "internal/CoreInternals.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
-
-bool isEditorLineBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
 
 // The text before `offset` on its line: it decides whether what goes in
 // there joins a cluster already standing (a mark after a letter, the second
@@ -19,7 +18,7 @@ bool isEditorLineBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2
 std::u16string_view lineBefore(std::u16string_view text, std::size_t offset)
 {
     std::size_t start = offset;
-    while (start > 0 && !isEditorLineBreak(text[start - 1]))
+    while (start > 0 && !IsEditorLineBreak(text[start - 1]))
         --start;
     return text.substr(start, offset - start);
 }
@@ -103,12 +102,6 @@ void explainLeftOut(EditAnswer &answer, std::u16string_view incoming, std::u16st
         answer.leftOut = LeftOut::Cluster;
         answer.leftOutCluster = std::u16string(cluster);
     }
-}
-
-std::u16string decimal(int value)
-{
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 bool isKeyWay(InputWay way) { return way == InputWay::Typed || way == InputWay::Enter; }
@@ -252,7 +245,7 @@ std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
     // A key refused needs no count; a cut and anything but a key say how
     // much went in.
     if (answer.telling == Telling::Cut || !isKeyWay(way)) {
-        text = u"Wstawiono " + decimal(answer.wentIn) + u" z " + decimal(answer.offered)
+        text = u"Wstawiono " + DecimalText(answer.wentIn) + u" z " + DecimalText(answer.offered)
             + (answer.offered == 1 ? u" znaku. " : u" znaków. ");
     }
     const int left = std::max(answer.remaining, 0);

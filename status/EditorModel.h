@@ -97,19 +97,3 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
 // The text once `answer` is applied to `text`: for tests, fuzzers and an
 // editor that holds its text itself.
 std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer);
-
-// What a text offered from outside comes to before the limit: the line
-// breaks, tab, control characters and reserved characters decided as above,
-// each line break as one LF. The status text's own characters, whatever way
-// they come.
-std::u16string StatusCharacters(std::u16string_view incoming);
-
-// How many characters `incoming` offers as the limit counts them: one per
-// code point kept, two per line break, nothing for what is dropped.
-int OfferedLength(std::u16string_view incoming);
-
-// The description for an input that did not go in whole, by `way`: how
-// much went in of how much (not for one key refused), and what was left out
-// (the line break's two characters only when a line break was left out).
-// Empty when the answer tells nothing.
-std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way);

@@ -1,5 +1,7 @@
 #include "GraphemeClusters.h"
 
+#include "Surrogates.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -27,21 +29,6 @@ constexpr Range Table[] = {
 constexpr char32_t HangulFirst = 0xAC00;
 constexpr char32_t HangulLast = 0xD7A3;
 
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// The code point at `at` and how many code units it takes.
-char32_t codePointAt(std::u16string_view text, std::size_t at, std::size_t &units)
-{
-    const char16_t c = text[at];
-    if (isHigh(c) && at + 1 < text.size() && isLow(text[at + 1])) {
-        units = 2;
-        return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[at + 1]) - 0xDC00);
-    }
-    units = 1;
-    return c;
-}
-
 Properties propertiesOf(char32_t codePoint)
 {
     if (codePoint >= HangulFirst && codePoint <= HangulLast)
@@ -57,7 +44,12 @@ Properties propertiesOf(char32_t codePoint)
     return {range->value, range->conjunct};
 }
 
-bool isControl(GraphemeBreak b) { return b == GraphemeBreak::CR || b == GraphemeBreak::LF || b == GraphemeBreak::Control; }
+// CR, LF and Control: the properties a cluster breaks on both sides of
+// (the characters themselves are IncomingCharacters.h's to judge).
+bool breaksAround(GraphemeBreak b)
+{
+    return b == GraphemeBreak::CR || b == GraphemeBreak::LF || b == GraphemeBreak::Control;
+}
 
 // Where the text before a place stands in an Indic conjunct: after a
 // consonant (and what may follow it short of a linker), or after a consonant
@@ -82,7 +74,7 @@ struct Before {
         const B next = nextProperties.value;
         if (last == B::CR && next == B::LF)
             return false;                                                        // GB3
-        if (isControl(last) || isControl(next))
+        if (breaksAround(last) || breaksAround(next))
             return true;                                                         // GB4, GB5
         if (last == B::L && (next == B::L || next == B::V || next == B::LV || next == B::LVT))
             return false;                                                        // GB6
@@ -135,7 +127,7 @@ std::vector<std::size_t> GraphemeBoundaries(std::u16string_view text, std::size_
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t units = 0;
-        const Properties next = propertiesOf(codePointAt(text, at, units));
+        const Properties next = propertiesOf(CodePointAt(text, at, units));
         if (at > 0 && before.breaksBefore(next))
             boundaries.push_back(at);
         if (at > limit)

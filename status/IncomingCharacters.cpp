@@ -4,19 +4,18 @@
 
 namespace {
 
-bool isLineBreak(char16_t c)
+// Every way of writing a line break that may come in.
+bool isIncomingLineBreak(char16_t c)
 {
     return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
-
-bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 } // namespace
 
 IncomingCharacter ReadIncoming(std::u16string_view text, std::size_t at)
 {
     const char16_t c = text[at];
-    if (isLineBreak(c)) {
+    if (isIncomingLineBreak(c)) {
         const bool crLf = c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
         return {IncomingKind::LineBreak, crLf ? 2u : 1u};
     }
@@ -24,7 +23,7 @@ IncomingCharacter ReadIncoming(std::u16string_view text, std::size_t at)
         return {IncomingKind::Space, 1};
     if (IsSurrogatePairAt(text, at))
         return {IncomingKind::Kept, 2};
-    if (isControl(c) || IsSurrogate(c) || c == 0xFDD0 || c == 0xFDD1)
+    if (IsControlCharacter(c) || IsSurrogate(c) || c == 0xFDD0 || c == 0xFDD1)
         return {IncomingKind::Dropped, 1};
     return {IncomingKind::Kept, 1};
 }

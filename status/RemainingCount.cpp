@@ -1,15 +1,9 @@
 #include "RemainingCount.h"
 
 #include "StatusLength.h"
+#include "internal/CoreInternals.h"
 
 namespace {
-
-std::u16string decimal(int value)
-{
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 
 // The Polish plural forms: one; a number ending in 2 to 4 but not 12 to 14;
 // everything else.
@@ -28,15 +22,21 @@ Plural pluralOf(int count)
 
 } // namespace
 
+std::u16string DecimalText(int value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 std::u16string CharacterCountText(int count)
 {
     switch (pluralOf(count)) {
     case Plural::One:
         return u"1 znak";
     case Plural::Few:
-        return decimal(count) + u" znaki";
+        return DecimalText(count) + u" znaki";
     default:
-        return decimal(count) + u" znaków";
+        return DecimalText(count) + u" znaków";
     }
 }
 
@@ -54,7 +54,7 @@ std::u16string RemainingCountText(int remaining)
 
 std::u16string LimitReachedText(int remaining, bool lineBreakLeftOut)
 {
-    std::u16string text = u"Osiągnięto limit " + decimal(StatusMaxLength) + u" znaków. " + RemainingCountText(remaining);
+    std::u16string text = u"Osiągnięto limit " + DecimalText(StatusMaxLength) + u" znaków. " + RemainingCountText(remaining);
     text += lineBreakLeftOut ? u", a nowy wiersz liczy się za dwa." : u".";
     return text;
 }

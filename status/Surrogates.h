@@ -17,27 +17,20 @@ inline bool IsSurrogatePairAt(std::u16string_view text, std::size_t at)
     return at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]);
 }
 
-// Whether the unit at `at` is a surrogate without its partner.
-inline bool IsLoneSurrogateAt(std::u16string_view text, std::size_t at)
-{
-    if (IsHighSurrogate(text[at]))
-        return !IsSurrogatePairAt(text, at);
-    return IsLowSurrogate(text[at]) && !(at > 0 && IsHighSurrogate(text[at - 1]));
-}
-
 // The code point a pair stands for.
 inline constexpr char32_t CombineSurrogates(char16_t high, char16_t low)
 {
     return 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
 }
 
-// Appends `codePoint` as UTF-16: one unit or a pair.
-inline void AppendUtf16(std::u16string &text, char32_t codePoint)
+// The code point that starts at `at`, a pair whole or a lone surrogate as
+// itself, and in `units` how many code units it takes.
+inline char32_t CodePointAt(std::u16string_view text, std::size_t at, std::size_t &units)
 {
-    if (codePoint < 0x10000) {
-        text += char16_t(codePoint);
-    } else {
-        text += char16_t(0xD800 + ((codePoint - 0x10000) >> 10));
-        text += char16_t(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    if (IsSurrogatePairAt(text, at)) {
+        units = 2;
+        return CombineSurrogates(text[at], text[at + 1]);
     }
+    units = 1;
+    return text[at];
 }

@@ -2,6 +2,7 @@
 
 #include "GraphemeClusters.h"
 #include "Surrogates.h"
+#include "internal/CoreInternals.h"
 
 #include <algorithm>
 
@@ -20,13 +21,8 @@ std::size_t codePointBefore(std::u16string_view text, std::size_t end)
 bool isEmoji(std::u16string_view cluster)
 {
     for (std::size_t at = 0; at < cluster.size();) {
-        char32_t c = cluster[at];
         std::size_t units = 1;
-        if (IsSurrogatePairAt(cluster, at)) {
-            c = CombineSurrogates(cluster[at], cluster[at + 1]);
-            units = 2;
-        }
-        const GraphemeBreak property = GraphemeBreakOf(c);
+        const GraphemeBreak property = GraphemeBreakOf(CodePointAt(cluster, at, units));
         if (property == GraphemeBreak::Extended_Pictographic || property == GraphemeBreak::Regional_Indicator)
             return true;
         at += units;
@@ -46,8 +42,6 @@ bool isWordSeparator(char16_t c)
 {
     return std::u16string_view(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").find(c) != std::u16string_view::npos;
 }
-
-bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
 
 } // namespace
 
@@ -97,14 +91,14 @@ TextRange WordBackspaceRange(std::u16string_view text, TextSelection selection)
         return {0, 0};
     // What the cluster before `at` starts with.
     const auto before = [&](std::size_t at) { return text[PreviousGraphemeBoundary(text, at)]; };
-    if (isLineBreak(before(caret)))
+    if (IsEditorLineBreak(before(caret)))
         return {PreviousGraphemeBoundary(text, caret), caret};
     std::size_t start = caret;
     while (start > 0 && isBlank(before(start)))
         start = PreviousGraphemeBoundary(text, start);
     if (start > 0 && isWordSeparator(before(start)))
         return {PreviousGraphemeBoundary(text, start), caret};
-    while (start > 0 && !isBlank(before(start)) && !isWordSeparator(before(start)) && !isLineBreak(before(start)))
+    while (start > 0 && !isBlank(before(start)) && !isWordSeparator(before(start)) && !IsEditorLineBreak(before(start)))
         start = PreviousGraphemeBoundary(text, start);
     return {start, caret};
 }

@@ -79,10 +79,3 @@ TextSelection MoveSelection(std::u16string_view text, TextSelection selection, E
 // on cluster boundaries. The end that moved is the caret and is snapped in
 // the direction it went; the other, the anchor, is snapped outward.
 TextSelection SnapMovedSelection(std::u16string_view text, TextRange before, TextRange after);
-
-// The text and selection after `key`, for the editors and their tests.
-struct EditResult {
-    std::u16string text;
-    TextSelection selection;
-};
-EditResult ApplyEditKey(std::u16string_view text, TextSelection selection, EditKey key);

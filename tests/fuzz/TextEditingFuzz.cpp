@@ -11,8 +11,8 @@
 #include "EditorModel.h"
 #include "GraphemeClusters.h"
 #include "StatusLength.h"
-#include "Surrogates.h"
 #include "TextEditing.h"
+#include "internal/CoreInternals.h"
 
 #include <algorithm>
 #include <cstdint>

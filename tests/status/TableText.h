@@ -4,7 +4,7 @@
 // control-characters.tsv) are read: lines of tab-separated columns, #
 // starting a comment; a column's text is UTF-8 with \u{X} for a code point,
 // \r and \n for CR and LF, and, where a table marks the caret, | for it.
-#include "Surrogates.h"
+#include "internal/CoreInternals.h"
 
 #include <cstddef>
 #include <fstream>

@@ -2,6 +2,7 @@
 
 #include "EditKeyCases.h"
 #include "EditorModel.h"
+#include "internal/CoreInternals.h"
 
 #include <gtest/gtest.h>
 
