@@ -62,7 +62,8 @@ TEST(CopyStatus, ARefusedClipboardIsACommandErrorAndTheFieldKeepsTheText)
         CopyStatus(u"a\r\nb", window);
         FAIL() << "no CommandError";
     } catch (const CommandError &error) {
-        EXPECT_EQ(error.message(), ClipboardRefusedMessage);
+        // As the error box shows it.
+        EXPECT_EQ(MessageWithFullStop(error.message()), u"Cannot open clipboard.");
     }
     EXPECT_EQ(window.field, u"a\nb");
     EXPECT_FALSE(window.clipboard);

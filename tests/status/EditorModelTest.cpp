@@ -16,6 +16,14 @@ const std::u16string RegionalL = u"\U0001F1F1";
 
 std::u16string repeated(char16_t c, int count) { return std::u16string(std::size_t(count), c); }
 
+std::u16string repeated(std::u16string_view text, int count)
+{
+    std::u16string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
 // The status text an editor of `form` holding `text` copies.
 std::u16string statusOf(const std::u16string &text, LineBreakForm form)
 {
@@ -99,6 +107,13 @@ TEST(EditorModel, WhatDoesNotGoInWholeIsTold)
         {"a text over the limit takes nothing more", repeated(u'x', 75), {75, 75}, InputWay::OtherProgram, u"z",
          repeated(u'x', 75), Telling::Refused, u"Wstawiono 0 z 1 znaku. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
         {"what fits goes in untold", u"ab", {1, 1}, InputWay::Drop, u"\x07xy\tz", u"axy zb", Telling::Nothing, u""},
+        // Each line break costs two: of 40 pasted, 35 fill an empty status,
+        // and 34 go in beside one letter, the last one left out.
+        {"forty line breaks pasted, thirty-five go in", u"", {}, InputWay::Paste, repeated(u'\n', 40),
+         repeated(u"\r\n", 35), Telling::Cut, u"Wstawiono 70 z 80 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
+        {"forty line breaks pasted after a letter, thirty-four go in", u"a", {1, 1}, InputWay::Paste,
+         repeated(u"\r\n", 40), u"a" + repeated(u"\r\n", 34), Telling::Cut,
+         u"Wstawiono 68 z 80 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
