@@ -3,7 +3,10 @@
 #include <initguid.h>
 #include <oleacc.h>
 
+#include <commctrl.h>
+
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -115,16 +118,36 @@ void ForgetAccessibleAnnotations(HWND window, LONG child)
         liveRegion = nullptr;
 }
 
-void LabelForAssistiveTools(HWND control, const std::u16string &name)
+namespace {
+
+constexpr UINT_PTR NamingSubclassId = 2;
+
+struct PendingName {
+    std::u16string name;
+    bool set = false;
+};
+
+LRESULT CALLBACK namingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
-    const HWND parent = GetParent(control);
-    const HWND label = CreateWindowExW(0, L"STATIC", reinterpret_cast<LPCWSTR>(name.c_str()), WS_CHILD | SS_NOPREFIX,
-                                       0, 0, 0, 0, parent, nullptr,
-                                       reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                                       nullptr);
-    if (!label)
-        return;
-    // Just before the control: after the window that precedes it, or first.
-    const HWND before = GetWindow(control, GW_HWNDPREV);
-    SetWindowPos(label, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    auto &pending = *reinterpret_cast<PendingName *>(data);
+    if (message == WM_GETOBJECT && !pending.set) {
+        // Before the tool's proxy for the control is made, which reads it.
+        pending.set = true;
+        setText(control, CHILDID_SELF, PROPID_ACC_NAME, pending.name);
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(control, namingProc, NamingSubclassId);
+        delete &pending; // given to the subclass by NameForAssistiveTools
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
+} // namespace
+
+bool NameForAssistiveTools(HWND control, const std::u16string &name)
+{
+    auto pending = std::make_unique<PendingName>(PendingName{name});
+    if (!SetWindowSubclass(control, namingProc, NamingSubclassId, reinterpret_cast<DWORD_PTR>(pending.get())))
+        return false;
+    pending.release();
+    return true;
 }

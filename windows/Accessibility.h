@@ -29,7 +29,9 @@ void AnnounceLiveRegion(HWND region);
 // the window itself) before the window goes, without starting COM for it.
 void ForgetAccessibleAnnotations(HWND window, LONG child);
 
-// Names `control` for assistive tools the Windows way: a hidden static text
-// right before it in the window's order, which MSAA reads as its label. Only
-// for controls that show no name of their own.
-void LabelForAssistiveTools(HWND control, const std::u16string &name);
+// Names `control` for assistive tools, for controls that show no name of
+// their own: an annotation of its name (PROPID_ACC_NAME), set when an
+// assistive tool first asks for the control (WM_GETOBJECT), so that COM and
+// the accessibility service start only for those who use them.
+// False when the control could not be subclassed for it.
+bool NameForAssistiveTools(HWND control, const std::u16string &name);

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,9 +204,11 @@ void TForm1::Create(HWND dialog)
         throw SystemError("SetWindowSubclass", GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY);
     // The controls that show no name of their own are named for screen
     // readers, in the same words as on Linux.
-    LabelForAssistiveTools(Memo1, resourceString(instance, IDS_MEMO1NAME));
-    LabelForAssistiveTools(Edit1, resourceString(instance, IDS_EDIT1NAME));
-    LabelForAssistiveTools(ListboxFriends, resourceString(instance, IDS_LISTBOXFRIENDSNAME));
+    const std::pair<HWND, UINT> names[] = {
+        {Memo1, IDS_MEMO1NAME}, {Edit1, IDS_EDIT1NAME}, {ListboxFriends, IDS_LISTBOXFRIENDSNAME}};
+    for (const auto &[control, id] : names)
+        if (!NameForAssistiveTools(control, resourceString(instance, id)))
+            throw SystemError("SetWindowSubclass", GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY);
 
     const std::u16string name = resourceString(instance, IDS_FRIENDNAME);
     if (name.empty())
@@ -359,10 +362,12 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             Click(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
         else if (LOWORD(wParam) == IDC_MEMO1 && HIWORD(wParam) == EN_CHANGE)
             StatusChanged();
-        else if (LOWORD(wParam) == IDC_MEMO1 && HIWORD(wParam) == EN_MAXTEXT)
-            LimitReached();
         // IDOK and IDCANCEL, which the dialog manager sends for Enter and
         // Escape, are ignored: the window has no default or cancel button.
+        return TRUE;
+    case InputRefusedMessage:
+        if (reinterpret_cast<HWND>(lParam) == Memo1)
+            LimitReached();
         return TRUE;
     case WM_DRAWITEM:
         if (wParam == IDC_LISTBOXFRIENDS)
@@ -411,6 +416,8 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         // The annotations go with the controls they describe.
         ForgetAccessibleAnnotations(LabelRemaining, CHILDID_SELF);
         ForgetAccessibleAnnotations(ListboxFriends, 1);
+        for (const HWND named : {Memo1, Edit1, ListboxFriends})
+            ForgetAccessibleAnnotations(named, CHILDID_SELF);
         Handle = nullptr;
         PostQuitMessage(0);
         return TRUE;

@@ -553,10 +553,20 @@ class WineWindowTest(wine.TestCase):
                     for control, role, name, handle in (line.split("\t") for line in lines if "." not in line.split("\t")[0])}
 
         controls = wait_until("MSAA's reading of the window", lambda: accessible() or None)
-        # The editor and the result field by names of their own, in Polish
-        # (not the hidden icon's text), the count by its text.
-        self.assertEqual(controls[MEMO1][:2], (42, "Opis statusu"))
-        self.assertEqual(controls[EDIT1][:2], (42, "Opis po zamianie znaków końca wiersza"))
+        # The editor, the result field and the list by names of their own, in
+        # Polish, annotated as the probe first asked for each (which Wine's
+        # service logs and does not keep); the count by its text.
+        self.assertEqual((controls[MEMO1][0], controls[EDIT1][0]), (42, 42), "two texts")
+
+        def named(control):
+            """The names the control was given, in Wine's writing (\\XXXX for what is not ASCII)."""
+            given = "AccPropServices_SetHwndPropStr (%s 4294967292 0 {608d3df8-8128-4aa7-a428-f55e49267291} " \
+                % controls[control][2].upper().zfill(16)
+            return re.findall(re.escape(given) + r'L"(.*)"\)', self.app.output())
+
+        self.assertEqual(named(MEMO1), ["Opis statusu"])
+        self.assertEqual(named(EDIT1), ["Opis po zamianie znak\\00f3w ko\\0144ca wiersza"])
+        self.assertEqual(named(LISTBOX), ["Podgl\\0105d opisu na li\\015bcie znajomych"])
         self.assertEqual(controls[LABEL_REMAINING][1], "Zostało 70 znaków")
         self.assertEqual(controls[LISTBOX][1], "-", "the entry is not carried in the list's window text")
         # The relay channel writes a window's handle in 8 digits, Wine's own
