@@ -4,6 +4,6 @@ void RefuseInput(HWND edit, const std::u16string &why)
 {
     MessageBeep(MB_OK);
     SetAccessibleDescription(edit, why);
-    SendMessageW(GetParent(edit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(edit), EN_MAXTEXT),
+    SendMessageW(GetParent(edit), InputRefusedMessage, static_cast<WPARAM>(GetDlgCtrlID(edit)),
                  reinterpret_cast<LPARAM>(edit));
 }
