@@ -1,6 +1,4 @@
 // The Wine tests' helper, run in the same Wine prefix as lumiko.exe:
-//   lumiko_probe hold-clipboard    opens the clipboard, prints "held", and
-//                                  keeps it open until its input ends
 //   lumiko_probe modules TITLE     prints the path of every module loaded by
 //                                  the process of the window titled TITLE
 //   lumiko_probe places TITLE      prints that window's frame and client area
@@ -49,8 +47,6 @@
 //                                  EM_GETSEL tells, then the text. One probe
 //                                  for a whole table of cases, not a Wine
 //                                  start for every look at the editor
-//   lumiko_probe key VK            prints 1 while Windows takes the virtual key
-//                                  VK (a decimal number) as held down, else 0
 //   lumiko_probe layout TITLE [FACE HEIGHT]
 //                                  prints that window's resolution (dpi), then
 //                                  for each visible child: its id, its client
@@ -124,22 +120,6 @@ void printLine(const std::wstring &text)
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), bytes, nullptr, nullptr);
     std::printf("%s\n", utf8.c_str());
     std::fflush(stdout);
-}
-
-int holdClipboard()
-{
-    // Opened for a window of this program, as an application holds it.
-    const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    if (!OpenClipboard(owner)) {
-        printLine(L"cannot open the clipboard");
-        return 1;
-    }
-    printLine(L"held");
-    while (std::getchar() != EOF) {
-    }
-    CloseClipboard();
-    DestroyWindow(owner);
-    return 0;
 }
 
 int listModules(const wchar_t *title)
@@ -586,18 +566,12 @@ int runCommand(int argc, wchar_t **argv)
         return printVersion(argv[2]);
     if (command == L"hold-clipboard-while-copying" && (argc == 4 || (argc == 5 && std::wstring(argv[4]) == L"close")))
         return holdClipboardWhileCopying(argv[2], std::stoi(argv[3]), argc == 5);
-    if (command == L"hold-clipboard" && argc == 2)
-        return holdClipboard();
     if (command == L"modules" && argc == 3)
         return listModules(argv[2]);
     if (command == L"places" && argc == 3)
         return printPlaces(argv[2]);
     if (command == L"edit" && argc == 4)
         return editSession(argv[2], std::stoi(argv[3]));
-    if (command == L"key" && argc == 3) {
-        std::printf("%d\n", GetAsyncKeyState(std::stoi(argv[2])) < 0 ? 1 : 0);
-        return 0;
-    }
     if (command == L"focus" && argc == 3) {
         const HWND window = FindWindowW(nullptr, argv[2]);
         GUITHREADINFO thread{};
@@ -662,11 +636,11 @@ int runCommand(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
                          "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | "
-                         "send TITLE ID MESSAGE WPARAM LPARAM | key VK | layout TITLE | version FILE | folders | "
+                         "send TITLE ID MESSAGE WPARAM LPARAM | layout TITLE | version FILE | folders | "
                          "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
                          "set-user-value KEY NAME dword|string DATA | serve\n");
     return 2;
@@ -690,8 +664,7 @@ int runServedCommand(std::vector<std::wstring> &words)
     const std::wstring &command = words.front();
     // These wait on this program's input or hold the clipboard for long:
     // each is a process of its own, which the tests end when they are done.
-    if (command == L"serve" || command == L"edit" || command == L"hold-clipboard"
-        || command == L"hold-clipboard-while-copying") {
+    if (command == L"serve" || command == L"edit" || command == L"hold-clipboard-while-copying") {
         std::fprintf(stderr, "lumiko_probe serve: %ls runs as a program of its own\n", command.c_str());
         return 2;
     }
