@@ -5,11 +5,23 @@
 // the two differ only by what Lumiko xD itself does. Closing it ends the
 // program with 0.
 //
+// Built again with LUMIKO_BENCH_CONTROLS, it also loads what Lumiko xD's
+// window cannot start without and a bare window does not need: the common
+// controls 6 that the manifest names (InitCommonControlsEx, as the editor's
+// subclass and the dialog's controls load them) and IMM32, with an input
+// context asked for its window as an editor asks. Against it, a start-up
+// figure shows what is Lumiko xD's own.
+//
 // Built again with LUMIKO_BENCH_IDLE_TIMER, it runs a 200 ms timer that does
 // nothing: what waking five times a second costs by itself. With
 // LUMIKO_BENCH_REPAINT too, each tick repaints the line of text at once, as
 // Lumiko xD repaints its preview: the least such a refresh costs.
 #include <windows.h>
+
+#ifdef LUMIKO_BENCH_CONTROLS
+#include <commctrl.h>
+#include <imm.h>
+#endif
 
 namespace {
 
@@ -34,6 +46,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
+#ifdef LUMIKO_BENCH_CONTROLS
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+#endif
     WNDCLASSW kind{};
     kind.lpfnWndProc = windowProc;
     kind.hInstance = instance;
@@ -59,6 +75,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                    L"MS Sans Serif");
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+#ifdef LUMIKO_BENCH_CONTROLS
+    if (const HIMC context = ImmGetContext(window))
+        ImmReleaseContext(window, context);
+#endif
 #ifdef LUMIKO_BENCH_IDLE_TIMER
     SetTimer(window, 1, 200, nullptr);
 #endif

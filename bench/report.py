@@ -280,16 +280,28 @@ def windows_rows(table, results):
     if "lumiko" in by_name and "bare" in by_name:
         lumiko, bare = by_name["lumiko"], by_name["bare"]
 
-        def compare(figure, key, unit, fmt, target=None):
+        # The bare dialog that also loads the common controls 6 and IMM32,
+        # which the program cannot start without: what is left is its own.
+        controls = by_name.get("controls")
+
+        def compare(figure, key, unit, fmt, target=None, against=None, called="bare dialog"):
             a = statistics.median(run[key] for run in lumiko)
-            b = statistics.median(run[key] for run in bare)
-            table.add(figure, (fmt % a) + " " + unit, "bare dialog %s %s" % (fmt % b, unit), "%.2f" % (a / b),
+            b = statistics.median(run[key] for run in (against or bare))
+            table.add(figure, (fmt % a) + " " + unit, "%s %s %s" % (called, fmt % b, unit), "%.2f" % (a / b),
                       "≤ %.2f×" % target if target else "", verdict(a / b <= target) if target else "info")
+
+        def against_controls(key, unit, fmt):
+            if controls:
+                compare("… against a bare dialog that loads common controls 6 and IMM32", key, unit, fmt,
+                        against=controls, called="bare dialog with controls 6 and IMM32")
 
         compare("Start-up under Wine: exec → window mapped (median of %d, alternated)" % len(lumiko), "map", "ms",
                 "%.1f", 1.10)
+        against_controls("map", "ms", "%.1f")
         compare("Start-up under Wine: exec → first frame drawn", "frame", "ms", "%.1f")
+        against_controls("frame", "ms", "%.1f")
         compare("Start-up under Wine: CPU time used up to the first frame", "cpu", "ms", "%.1f")
+        against_controls("cpu", "ms", "%.1f")
         compare("Peak resident memory of the Wine process (VmHWM just before the close)", "hwm", "KiB", "%.0f",
                 1.05)
         bad = [run["exit"] for named in by_name.values() for run in named if run["exit"] != 0]

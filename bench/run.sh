@@ -106,8 +106,8 @@ windows_table() {
     fi
     echo "== Windows: building lumiko.exe and the bare dialog (windows preset)" >&2
     cmake --preset windows >/dev/null
-    cmake --build --preset windows --target lumiko lumiko_bare_dialog lumiko_bare_timer_dialog \
-        lumiko_bare_repaint_dialog >/dev/null
+    cmake --build --preset windows --target lumiko lumiko_bare_dialog lumiko_bare_controls_dialog \
+        lumiko_bare_timer_dialog lumiko_bare_repaint_dialog >/dev/null
     export WINEPREFIX=$PWD/$build/wine WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
     if [ ! -e "$WINEPREFIX/lumiko-ready" ]; then
         rm -rf "$WINEPREFIX"
@@ -121,14 +121,16 @@ windows_table() {
     wineserver -p
     # The programs exec Wine, which keeps their pid: the probe finds their
     # windows by it (_NET_WM_PID) and reads their memory and CPU time.
-    for name in lumiko lumiko_bare_dialog lumiko_bare_timer_dialog lumiko_bare_repaint_dialog; do
+    for name in lumiko lumiko_bare_dialog lumiko_bare_controls_dialog lumiko_bare_timer_dialog \
+        lumiko_bare_repaint_dialog; do
         printf '#!/bin/sh\nexec wine %s\n' "$PWD/build-windows/windows/$name.exe" >"$runtime/$name"
         chmod +x "$runtime/$name"
     done
     local wlumiko="lumiko=$runtime/lumiko" bare="bare=$runtime/lumiko_bare_dialog"
+    local controls="controls=$runtime/lumiko_bare_controls_dialog"
     local timer="timer=$runtime/lumiko_bare_timer_dialog" repaint="repaint=$runtime/lumiko_bare_repaint_dialog"
     echo "== Windows: start-up and peak memory: $rounds runs of each, alternated" >&2
-    "$probe" startup "$rounds" 2 "$wlumiko" "$bare" >"$results/windows-startup.tsv" 2>>"$log"
+    "$probe" startup "$rounds" 2 "$wlumiko" "$bare" "$controls" >"$results/windows-startup.tsv" 2>>"$log"
     echo "== Windows: idle: $idle_rounds x ${idle_seconds} s, in the background" >&2
     # The prefix's server (wineserver64 on Debian), started above: the one
     # working in this prefix's server folder, whatever other prefixes run.
