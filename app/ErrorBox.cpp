@@ -1,11 +1,10 @@
 #include "ErrorBox.h"
 
 #include "ErrorMessage.h"
-#include "MessageBoxTitle.h"
+#include "MessageDialog.h"
 #include "Utf16.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 namespace {
 
@@ -19,9 +18,6 @@ std::u16string lowerCase(std::u16string_view text)
 void ShowErrorBox(QWidget *parent, const QString &message)
 {
     const QString title = FromUtf16(ApplicationTitle(Utf16View(QCoreApplication::applicationFilePath()), lowerCase));
-    QMessageBox box(QMessageBox::Critical, title, FromUtf16(MessageWithFullStop(Utf16View(message))), QMessageBox::Ok,
-                    parent);
-    box.setTextFormat(Qt::PlainText);
-    MakeRoomForTitle(box);
+    MessageDialog box(QMessageBox::Critical, title, FromUtf16(MessageWithFullStop(Utf16View(message))), parent);
     box.exec();
 }

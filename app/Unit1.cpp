@@ -3,7 +3,7 @@
 #include "AboutText.h"
 #include "BuiltInImage.h"
 #include "ErrorBox.h"
-#include "MessageBoxTitle.h"
+#include "MessageDialog.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
 #include "OwnerDrawDelegate.h"
@@ -21,7 +21,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTextDocument>
@@ -232,10 +231,7 @@ void TForm1::Timer1Timer(QObject *)
 void TForm1::Button3Click(QObject *)
 {
     // Qt's label breaks lines at LF only.
-    QMessageBox box(QMessageBox::NoIcon, FromUtf16(AboutTitle), FromUtf16(AboutTextWithBreaks(u"\n")),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    MakeRoomForTitle(box);
+    MessageDialog box(QMessageBox::NoIcon, FromUtf16(AboutTitle), FromUtf16(AboutTextWithBreaks(u"\n")), this);
     box.exec();
     // Not every X window manager hands the focus back when a modal box goes.
     // A Wayland compositor does, and lets no program take the focus without

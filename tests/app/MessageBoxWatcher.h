@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageDialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -27,7 +29,7 @@ inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigg
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
         if (box == nullptr)
             return;
         poll.stop();
@@ -35,12 +37,12 @@ inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigg
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
-        for (QAbstractButton *button : box->buttons())
+        for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
             seen.buttons << button->text();
         seen.owner = box->parentWidget();
         if (whileShown)
             whileShown();
-        box->button(QMessageBox::Ok)->click();
+        box->okButton()->click();
     });
     poll.start();
     QTimer giveUp;
