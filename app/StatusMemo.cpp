@@ -12,6 +12,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // The text `data` offers: as Qt finds it, or else under text/plain with its
@@ -37,25 +40,6 @@ std::optional<QString> OfferedText(const QMimeData *data)
     return std::nullopt;
 }
 
-// Where `before` and `after` differ: how many characters they begin with
-// alike, and how many they end with alike after that.
-struct Difference {
-    qsizetype prefix = 0;
-    qsizetype suffix = 0;
-};
-
-Difference DifferenceOf(const QString &before, const QString &after)
-{
-    Difference d;
-    const qsizetype shorter = std::min(before.size(), after.size());
-    while (d.prefix < shorter && before[d.prefix] == after[d.prefix])
-        ++d.prefix;
-    while (d.suffix < shorter - d.prefix
-           && before[before.size() - 1 - d.suffix] == after[after.size() - 1 - d.suffix])
-        ++d.suffix;
-    return d;
-}
-
 } // namespace
 
 StatusMemo::StatusMemo(QWidget *parent)
@@ -73,6 +57,14 @@ StatusMemo::StatusMemo(QWidget *parent)
     // Whoever changes the document past this widget's own handlers (an
     // assistive tool writing through Qt's accessibility, setPlainText) is
     // held to the same model, before anything else hears of the change.
+    // Where it changed is told first (contentsChange), and the change is
+    // judged once the document is done with it (contentsChanged): the
+    // document is not to be changed again while it tells the first.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        if (!applying)
+            // Two before one judging: where is not known.
+            changed = changed ? ChangedRange{-1, 0, 0} : ChangedRange{position, removed, added};
+    });
     connect(document(), &QTextDocument::contentsChanged, this, &StatusMemo::checkChange);
 }
 
@@ -137,50 +129,62 @@ void StatusMemo::checkChange()
 {
     if (applying)
         return;
+    const std::optional<ChangedRange> range = std::exchange(changed, std::nullopt);
     const QString now = document()->toRawText();
     if (now == approved)
         return;
-    // What changed: all between what the two texts begin and end with alike.
-    const auto [prefix, suffix] = DifferenceOf(approved, now);
-    const QString inserted = now.mid(prefix, now.size() - suffix - prefix);
-    if (inserted.isEmpty()) {
-        // Taking text away never breaks the limit (undo, Qt's own deletions).
-        approved = now;
-        return;
+    // Where the document said it changed. Qt counts the document's closing
+    // paragraph separator, which its raw text does not hold, in a change
+    // that reaches the end; a range not told, or that does not add up, is
+    // taken as all of it.
+    std::size_t start = 0;
+    auto end = std::size_t(approved.size());
+    if (range && range->position >= 0) {
+        start = std::size_t(std::clamp<qsizetype>(range->position, 0, std::min(approved.size(), now.size())));
+        end = std::min(start + std::size_t(std::max(range->removed, 0)), std::size_t(approved.size()));
+        const auto addedEnd = std::min(start + std::size_t(std::max(range->added, 0)), std::size_t(now.size()));
+        if (approved.size() - qsizetype(end - start) + qsizetype(addedEnd - start) != now.size()) {
+            start = 0;
+            end = std::size_t(approved.size());
+        }
     }
-    const TextSelection replaced{std::size_t(prefix), std::size_t(approved.size() - suffix)};
-    const EditAnswer answer = AnswerInput(Utf16View(approved), replaced, {InputWay::OtherProgram, Utf16View(inserted)},
-                                          LineBreakForm::ParagraphSeparator);
+    const EditAnswer answer = AnswerChangeMade(Utf16View(approved), Utf16View(now), {start, end},
+                                               LineBreakForm::ParagraphSeparator);
     const QString allowed = FromUtf16(AppliedText(Utf16View(approved), answer));
     if (allowed != now) {
         // The change is taken back and the model's edit made in its place,
         // so that an undo takes back the whole of what went in, never
-        // bringing back what the model left out.
+        // bringing back what the model left out. Judged as it is made, the
+        // change is the document's last step of undo; but Qt makes one step
+        // of an insertion and the one just before it, should they meet, and
+        // a program's setPlainText leaves no step at all. Then the text as
+        // the model allowed it is set again, the way a user's edit is: a
+        // step of undo that leads back to what the undo brought, if any.
         applying = true;
-        for (int step = 0; step < 4 && document()->toRawText() != approved && document()->isUndoAvailable(); ++step)
+        const bool undoable = document()->isUndoAvailable();
+        if (undoable)
             document()->undo();
+        if (document()->toRawText() != approved) {
+            if (!undoable)
+                document()->setUndoRedoEnabled(false); // nothing to undo is lost
+            QTextCursor back(document());
+            back.beginEditBlock();
+            back.select(QTextCursor::Document);
+            back.insertText(approved);
+            back.endEditBlock();
+            document()->setUndoRedoEnabled(true);
+        }
+        // A step of its own: Qt would join an insertion to the one before.
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.setPosition(int(answer.replaced.start));
+        cursor.setPosition(int(answer.replaced.end), QTextCursor::KeepAnchor);
+        cursor.insertText(FromUtf16(answer.replacement));
+        cursor.endEditBlock();
         applying = false;
-        if (document()->toRawText() != approved)
-            holdText(approved);
-        holdText(allowed);
     }
     approved = allowed;
     tell(answer);
-}
-
-void StatusMemo::holdText(const QString &target)
-{
-    const QString now = document()->toRawText();
-    const auto [prefix, suffix] = DifferenceOf(now, target);
-    applying = true;
-    QTextCursor cursor(document());
-    // One step for undo, what goes and what comes together.
-    cursor.beginEditBlock();
-    cursor.setPosition(int(prefix));
-    cursor.setPosition(int(now.size() - suffix), QTextCursor::KeepAnchor);
-    cursor.insertText(target.mid(prefix, target.size() - suffix - prefix));
-    cursor.endEditBlock();
-    applying = false;
 }
 
 std::optional<EditKey> StatusMemo::editKey(const QKeyEvent &event) const
@@ -205,15 +209,20 @@ std::optional<EditKey> StatusMemo::editKey(const QKeyEvent &event) const
 
 bool StatusMemo::typesText(const QKeyEvent &event)
 {
-    // As Qt's editor judges it: a shortcut held with Ctrl types nothing;
-    // Tab moves the focus; text of control characters alone is no text,
-    // while format characters, private use and surrogates are.
+    // As Qt's editor judges it (QInputControl::isAcceptableInput): a format
+    // character (a zero-width non-joiner or joiner, a direction mark) is
+    // text, whatever is held, as Windows keyboards type them with
+    // Ctrl+Shift; otherwise a shortcut held with Ctrl types nothing; Tab
+    // moves the focus; text of control characters alone is no text, while
+    // private use and surrogates are.
+    const QString text = event.text();
+    if (!text.isEmpty() && text.front().category() == QChar::Other_Format)
+        return true;
     const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
         return false;
     if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
         return false;
-    const QString text = event.text();
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() != QChar::Other_Control || c == u'\t'; });
 }
 
@@ -322,28 +331,27 @@ EditAnswer StatusMemo::dropAnswer(const QDropEvent &event) const
     return ask({InputWay::Drop, Utf16View(dragText)}, moveWithin ? selection() : TextSelection{at, at});
 }
 
+DropTaking StatusMemo::taking(const QDropEvent &event, Telling taken)
+{
+    return TakeDrop(taken, event.dropAction() == Qt::MoveAction, event.possibleActions() & Qt::CopyAction);
+}
+
 bool StatusMemo::answer(QDropEvent &event, Telling taken)
 {
-    if (!event.isAccepted() || taken == Telling::Nothing)
+    if (!event.isAccepted())
         return false;
-    if (refused(event, taken)) {
+    switch (taking(event, taken)) {
+    case DropTaking::Refused:
         event.setDropAction(Qt::IgnoreAction);
         event.ignore();
         return true;
-    }
-    // Allowed: the source lists a copy too (refused() saw to that).
-    if (event.dropAction() == Qt::MoveAction)
+    case DropTaking::AsCopy:
         event.setDropAction(Qt::CopyAction);
+        return false;
+    case DropTaking::AsOffered:
+        return false;
+    }
     return false;
-}
-
-bool StatusMemo::refused(const QDropEvent &event, Telling taken)
-{
-    // A drop cut to fit is a copy, so the source keeps its text. A source
-    // that allows a move alone cannot be answered so: the whole drop is
-    // refused, and the user can paste instead.
-    const bool movesOnly = event.dropAction() == Qt::MoveAction && !(event.possibleActions() & Qt::CopyAction);
-    return taken == Telling::Refused || (taken == Telling::Cut && movesOnly);
 }
 
 void StatusMemo::answerDrag(QDragMoveEvent &event)
@@ -375,7 +383,7 @@ void StatusMemo::dropEvent(QDropEvent *event)
 {
     // A source may drop although it was told no; nothing goes in then.
     const EditAnswer taken = dropAnswer(*event);
-    if (refused(*event, taken.telling)) {
+    if (taking(*event, taken.telling) == DropTaking::Refused) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         if (!dragRefusalTold)

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+#include <optional>
+
 // The status editor: a plain-text box that holds at most StatusMaxLength
 // characters, a line break counting as two. It decides nothing itself:
 // every way text or a key reaches it (typing, Enter, the editing keys, an
@@ -11,9 +13,8 @@
 // a drop, and a change made to its document by anyone else, an assistive
 // tool among them) is put to the core's editor model (EditorModel.h), whose
 // edit it applies and whose cut or refusal it tells: the bell, and
-// limitReached with the words for assistive tools. A drop that is cut never
-// tells its source that the text was moved, so the source keeps it: a
-// source that allows nothing but a move has such a drop refused whole.
+// limitReached with the words for assistive tools; and how a drop is taken
+// (a cut one as a copy, so its source keeps the text) is the model's too.
 class StatusMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -57,23 +58,27 @@ private:
     // Whether Qt's editor would take the key's text as typed text.
     static bool typesText(const QKeyEvent &event);
     // A change to the document that did not come through the model (an
-    // assistive tool's insert or setText, a program's setPlainText): put to
-    // it now as another program's text, and what it does not allow undone.
+    // assistive tool's insert or setText, a program's setPlainText, the
+    // editor's own undo, redo and deletions), where the document says it
+    // changed: put to the model, and what it does not allow mended.
     void checkChange();
-    // Makes the document hold `target`, touching only what differs.
-    void holdText(const QString &target);
 
     // The model's answer to a drop of the current drag, where it is now.
     EditAnswer dropAnswer(const QDropEvent &event) const;
-    // Tells the source no move happened when not all of its text is taken;
-    // refuses the drop when nothing is, or when a part would be moved.
-    // Returns whether it refused.
+    // How the model takes a drop whose text it answered with `taken`.
+    static DropTaking taking(const QDropEvent &event, Telling taken);
+    // Answers the source as the model takes the drop (a copy, or refused);
+    // returns whether it refused.
     static bool answer(QDropEvent &event, Telling taken);
-    // Whether a drop taking `taken` of its text is refused whole.
-    static bool refused(const QDropEvent &event, Telling taken);
     // Answers a drag over the editor, and tells the user once when it is refused.
     void answerDrag(QDragMoveEvent &event);
 
+    struct ChangedRange {
+        int position = 0;
+        int removed = 0;
+        int added = 0;
+    };
+    std::optional<ChangedRange> changed; // where the document last said it changed, until judged
     QString approved;                  // the document's raw text as the model last allowed it
     bool applying = false;             // the model's own edit is being applied
     bool dropping = false;             // what is inserted now is a drop

@@ -1,7 +1,6 @@
 #include "EditorInput.h"
 
 #include "IncomingCharacters.h"
-#include "StatusLength.h"
 #include "Surrogates.h"
 
 TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
@@ -69,9 +68,4 @@ std::u16string_view TypedCharacters::take(char16_t unit)
     pendingHigh = 0;
     pair[0] = unit;
     return {pair, 1};
-}
-
-bool UndoTakenBack(std::u16string_view undone)
-{
-    return StatusLength(undone) > StatusMaxLength;
 }

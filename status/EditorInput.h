@@ -52,8 +52,3 @@ private:
     char16_t pair[2] = {};
     char16_t pendingHigh = 0; // a first half typed, waiting for its second
 };
-
-// Whether an undo that left the editor holding `undone` must be taken back:
-// the edit control's one-step undo can bring back text from before a
-// deletion beside what was typed since, over the limit.
-bool UndoTakenBack(std::u16string_view undone);

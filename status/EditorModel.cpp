@@ -259,3 +259,66 @@ std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
     }
     return text;
 }
+
+EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, TextRange replaced,
+                            LineBreakForm form)
+{
+    std::size_t start = std::min(replaced.start, before.size());
+    std::size_t end = std::clamp(replaced.end, start, before.size());
+    if (after.size() + (end - start) < before.size()) {
+        // It does not add up: the whole text is taken as changed.
+        start = 0;
+        end = before.size();
+    }
+    const std::size_t first = start;
+    const std::size_t last = end;
+    std::size_t added = after.size() + (end - start) - before.size();
+    // An editor may name more than it changed (a whole text set anew): what
+    // stayed as it was at either end is no part of the change, short of
+    // cutting a code point or a CR LF in two.
+    while (start < end && added > 0 && before[start] == after[start]) {
+        ++start;
+        --added;
+    }
+    while (start > first && (IsHighSurrogate(before[start - 1]) || before[start - 1] == u'\r')) {
+        --start;
+        ++added;
+    }
+    while (end > start && added > 0 && before[end - 1] == after[start + added - 1]) {
+        --end;
+        --added;
+    }
+    while (end < last && (IsLowSurrogate(before[end]) || before[end] == u'\n')) {
+        ++end;
+        ++added;
+    }
+    if (added == 0) {
+        // Taken away only: it stands.
+        EditAnswer answer;
+        answer.replaced = {start, end};
+        answer.selection = {start, start};
+        answer.remaining = StatusRemaining(after);
+        return answer;
+    }
+    return AnswerInput(before, {start, end}, {InputWay::OtherProgram, after.substr(start, added)}, form);
+}
+
+EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, LineBreakForm form)
+{
+    return AnswerChangeMade(before, after, {0, before.size()}, form);
+}
+
+DropTaking TakeDrop(Telling telling, bool offeredAsMove, bool copyAllowed)
+{
+    switch (telling) {
+    case Telling::Nothing:
+        return DropTaking::AsOffered;
+    case Telling::Refused:
+        return DropTaking::Refused;
+    case Telling::Cut:
+        if (!offeredAsMove)
+            return DropTaking::AsOffered;
+        return copyAllowed ? DropTaking::AsCopy : DropTaking::Refused;
+    }
+    return DropTaking::Refused;
+}

@@ -97,3 +97,27 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
 // The text once `answer` is applied to `text`: for tests, fuzzers and an
 // editor that holds its text itself.
 std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer);
+
+// A change made to the editor's text past the model, seen only once made:
+// the editor's own undo, redo or deletion, or an edit by another program or
+// an assistive tool. `before` became `after` by `replaced` (of `before`)
+// giving way to what now stands there; what stayed the same at either end
+// of `replaced` is no part of the change. The answer is the edit the model
+// allows in its place: a change that only takes text away stands as made
+// (a deletion never breaks the limit), and anything else is answered as
+// another program's text would be (InputWay::OtherProgram). The change
+// stands when AppliedText(before, answer) is `after`; otherwise the editor
+// makes the answer's edit instead, or takes the change back.
+EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, TextRange replaced,
+                            LineBreakForm form);
+// The same for an editor that does not say where its text changed.
+EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, LineBreakForm form);
+
+// How a drop is taken once the model has answered its text (`telling`),
+// when its source offered it as a move (`offeredAsMove`) and whether it
+// allows a copy. A drop that goes in whole is taken as offered; one that is
+// cut is taken as a copy, so that its source keeps the whole text; a source
+// that allows a move alone cannot be answered so, and such a drop is
+// refused whole, as is one of which nothing goes in (the user can paste).
+enum class DropTaking { AsOffered, AsCopy, Refused };
+DropTaking TakeDrop(Telling telling, bool offeredAsMove, bool copyAllowed);

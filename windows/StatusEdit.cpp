@@ -276,9 +276,12 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
     case WM_UNDO:
     case EM_UNDO: {
         // The editor's one-step undo can bring back text from before a
-        // deletion beside what was typed since; such an undo is taken back.
+        // deletion beside what was typed since: the model judges the change
+        // it made, and an undo it does not allow as made is taken back.
+        const std::u16string before = TextOf(edit);
         const LRESULT undone = DefSubclassProc(edit, message, wParam, lParam);
-        if (UndoTakenBack(TextOf(edit)))
+        const std::u16string after = TextOf(edit);
+        if (AppliedText(before, AnswerChangeMade(before, after, LineBreakForm::CrLf)) != after)
             DefSubclassProc(edit, message, wParam, lParam);
         return undone;
     }

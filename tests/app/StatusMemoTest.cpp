@@ -126,6 +126,36 @@ private slots:
         QCOMPARE(memo->statusText(), QString(69, u'x') + kept);
     }
 
+    // Windows keyboards type the zero-width non-joiner and joiner with
+    // Ctrl+Shift (Persian, Indic layouts): typed text, refused at the limit
+    // as a key is; while a letter with Ctrl is a shortcut, and types nothing.
+    void formatCharactersTypedWithCtrlShiftAreTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("typesText");
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("zero-width non-joiner") << QStringLiteral("\u200c") << ctrlShift << true;
+        QTest::newRow("zero-width joiner") << QStringLiteral("\u200d") << ctrlShift << true;
+        QTest::newRow("left-to-right mark, Ctrl") << QStringLiteral("\u200e") << int(Qt::ControlModifier) << true;
+        QTest::newRow("a letter with Ctrl+Shift") << QStringLiteral("q") << ctrlShift << false;
+    }
+    void formatCharactersTypedWithCtrlShiftAreTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, modifiers);
+        QFETCH(bool, typesText);
+        QTest::keyClicks(memo.get(), "ab");
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, typed, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(memo->statusText(), typesText ? "ab" + typed : QString("ab"));
+        paste(QString(70, u'x'));
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, typed, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(told.count(), typesText ? 1 : 0);
+        if (typesText)
+            QCOMPARE(told.first().first().toString(), QString("Osiągnięto limit 70 znaków. Zostało 0 znaków."));
+    }
+
     void aLineBreakNeedsRoomForTwo()
     {
         QTest::keyClicks(memo.get(), QString(69, u'x'));

@@ -112,14 +112,4 @@ TEST(TypedCharacters, APairTypedInTwoHalvesGoesInWholeAndALoneHalfNowhere)
     }
 }
 
-TEST(UndoTakenBack, WhenTheUndoneTextIsOverTheLimit)
-{
-    const std::u16string full(70, u'x');
-    EXPECT_FALSE(UndoTakenBack(u""));
-    EXPECT_FALSE(UndoTakenBack(full));
-    EXPECT_FALSE(UndoTakenBack(std::u16string(68, u'x') + u"\r\n"));
-    EXPECT_TRUE(UndoTakenBack(full + u"x"));
-    EXPECT_TRUE(UndoTakenBack(std::u16string(69, u'x') + u"\r\n"));
-}
-
 } // namespace

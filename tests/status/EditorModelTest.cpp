@@ -184,4 +184,64 @@ TEST(EditorModel, AWholeTextOfNothingEmptiesTheEditor)
     EXPECT_EQ(emptied.remaining, 70);
 }
 
+// A change seen only once made (the editor's own undo, a tool's edit):
+// whether it stands, and the text the model allows in its place.
+TEST(EditorModel, AChangeMadePastTheModelStandsOnlyWithinTheRules)
+{
+    const std::u16string full = repeated(u'x', 70);
+    const std::u16string smile = u"\U0001F600";
+    const std::u16string grin = u"\U0001F601";
+    const struct {
+        const char *name;
+        std::u16string before;
+        std::u16string after;
+        std::u16string allowed;
+    } cases[] = {
+        {"a deletion stands", u"abc", u"ac", u"ac"},
+        {"an undo back to a full status stands", repeated(u'x', 69), full, full},
+        {"an undo bringing back a line break that fits stands", repeated(u'x', 68), repeated(u'x', 68) + u"\r\n",
+         repeated(u'x', 68) + u"\r\n"},
+        {"an undo past the limit does not", full, full + u"x", full},
+        {"an undo bringing back a line break with one left does not", repeated(u'x', 69),
+         repeated(u'x', 69) + u"\r\n", repeated(u'x', 69)},
+        {"an undo of 75 where 70 fit is cut", u"", repeated(u'y', 75), repeated(u'y', 70)},
+        {"a control character put in is left out", u"ab", u"a\x07zb", u"azb"},
+        {"one emoji for another stands", u"a" + smile, u"a" + grin, u"a" + grin},
+        {"a line break beside a line break stands", u"a\r\nb", u"a\r\n\r\nb", u"a\r\n\r\nb"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AppliedText(c.before, AnswerChangeMade(c.before, c.after, LineBreakForm::CrLf)), c.allowed);
+    }
+    // Where the editor says it changed: a paragraph separator typed into "ab".
+    const EditAnswer typed = AnswerChangeMade(u"ab", u"a\u2029b", {1, 1}, LineBreakForm::ParagraphSeparator);
+    EXPECT_EQ(AppliedText(u"ab", typed), u"a\u2029b");
+    EXPECT_FALSE(typed.rings());
+}
+
+// A drop cut to fit is a copy, so its source keeps its text; a source that
+// only moves is refused then, as is a drop of which nothing goes in.
+TEST(EditorModel, ACutDropIsACopyOrRefused)
+{
+    const struct {
+        Telling telling;
+        bool move;
+        bool copyAllowed;
+        DropTaking taking;
+    } cases[] = {
+        {Telling::Nothing, true, false, DropTaking::AsOffered},
+        {Telling::Nothing, false, true, DropTaking::AsOffered},
+        {Telling::Cut, false, true, DropTaking::AsOffered},
+        {Telling::Cut, true, true, DropTaking::AsCopy},
+        {Telling::Cut, true, false, DropTaking::Refused},
+        {Telling::Refused, false, true, DropTaking::Refused},
+        {Telling::Refused, true, true, DropTaking::Refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.telling)) + (c.move ? " move" : " copy")
+                     + (c.copyAllowed ? ", copy allowed" : ""));
+        EXPECT_EQ(TakeDrop(c.telling, c.move, c.copyAllowed), c.taking);
+    }
+}
+
 } // namespace
