@@ -48,26 +48,6 @@ int fittedLength(std::u16string_view fitted)
     return length;
 }
 
-// Where in `incoming` the first character not in `fitted` (a prefix of its
-// status characters) stands, dropped characters before it passed over.
-std::size_t offsetAfter(std::u16string_view incoming, std::size_t fittedUnits)
-{
-    std::size_t i = 0;
-    std::size_t produced = 0;
-    while (i < incoming.size()) {
-        const IncomingCharacter c = ReadIncoming(incoming, i);
-        if (c.kind == IncomingKind::Dropped) {
-            i += c.units;
-            continue;
-        }
-        if (produced == fittedUnits)
-            break;
-        produced += c.kind == IncomingKind::Kept ? c.units : 1;
-        i += c.units;
-    }
-    return i;
-}
-
 int codePoints(std::u16string_view text)
 {
     int count = 0;
@@ -76,13 +56,13 @@ int codePoints(std::u16string_view text)
     return count;
 }
 
-void explainLeftOut(EditAnswer &answer, std::u16string_view incoming, std::u16string_view before,
+void explainLeftOut(EditAnswer &answer, const OfferedText &offered, std::u16string_view before,
                     std::u16string_view fitted)
 {
-    const std::size_t at = offsetAfter(incoming, fitted.size());
-    if (at >= incoming.size())
+    const std::size_t at = fitted.size();
+    if (at >= offered.characters.size())
         return;
-    if (ReadIncoming(incoming, at).kind == IncomingKind::LineBreak && answer.remaining == 1) {
+    if (offered.characters[at] == u'\n' && answer.remaining == 1) {
         answer.leftOut = LeftOut::LineBreak;
         return;
     }
@@ -95,7 +75,7 @@ void explainLeftOut(EditAnswer &answer, std::u16string_view incoming, std::u16st
     std::u16string text(before);
     text += fitted;
     const std::size_t cut = text.size();
-    text += StatusCharacters(incoming.substr(at, 4 * StatusMaxLength));
+    text += std::u16string_view(offered.characters).substr(at, ClusterLookahead);
     const std::size_t end = NextGraphemeBoundary(text, cut);
     const std::u16string_view cluster = std::u16string_view(text).substr(cut, end - cut);
     if (codePoints(cluster) > answer.remaining) {
@@ -131,41 +111,38 @@ EditAnswer answerKey(std::u16string_view text, TextSelection selection, EditKey 
 
 } // namespace
 
-std::u16string StatusCharacters(std::u16string_view incoming)
+OfferedText ReadOffered(std::u16string_view incoming)
 {
-    std::u16string text;
+    // Kept as far as any answer looks: a whole status of pairs, and the
+    // cluster after it that did not fit.
+    constexpr std::size_t kept = 2 * StatusMaxLength + ClusterLookahead + 2;
+    OfferedText offered;
+    offered.characters.reserve(std::min(incoming.size(), kept));
     for (std::size_t i = 0; i < incoming.size();) {
-        const IncomingCharacter c = ReadIncoming(incoming, i);
-        if (c.kind == IncomingKind::LineBreak)
-            text += u'\n';
-        else if (c.kind == IncomingKind::Space)
-            text += u' ';
-        else if (c.kind == IncomingKind::Kept)
-            text.append(incoming.substr(i, c.units));
-        i += c.units;
-    }
-    return text;
-}
-
-int OfferedLength(std::u16string_view incoming)
-{
-    int length = 0;
-    for (std::size_t i = 0; i < incoming.size();) {
-        // Most of a long paste is plain letters: counted without a second look.
+        // Most of a long paste is plain letters: taken without a second look.
         const char16_t unit = incoming[i];
         if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x2028)) {
-            ++length;
+            if (offered.characters.size() < kept)
+                offered.characters += unit;
+            ++offered.length;
             ++i;
             continue;
         }
         const IncomingCharacter c = ReadIncoming(incoming, i);
-        if (c.kind == IncomingKind::LineBreak)
-            length += 2;
-        else if (c.kind != IncomingKind::Dropped)
-            ++length;
+        if (c.kind != IncomingKind::Dropped) {
+            offered.length += c.kind == IncomingKind::LineBreak ? 2 : 1;
+            if (offered.characters.size() < kept) {
+                if (c.kind == IncomingKind::LineBreak)
+                    offered.characters += u'\n';
+                else if (c.kind == IncomingKind::Space)
+                    offered.characters += u' ';
+                else
+                    offered.characters.append(incoming.substr(i, c.units));
+            }
+        }
         i += c.units;
     }
-    return length;
+    return offered;
 }
 
 EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const EditRequest &request,
@@ -181,10 +158,12 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
                                                                : WholeClusters(text, {selection.start(), selection.end()});
     const int room = StatusRoom(text, range.start, range.end);
     const std::u16string_view before = lineBefore(text, range.start);
-    const std::u16string fitted = FitStatusInsert(incoming, std::max(room, 0), before);
+    // The incoming text read once; the rest is decided on what it offers.
+    const OfferedText offered = ReadOffered(incoming);
+    const std::u16string fitted = FitStatusInsert(offered.characters, std::max(room, 0), before);
 
     EditAnswer answer;
-    answer.offered = OfferedLength(incoming);
+    answer.offered = offered.length;
     answer.wentIn = fittedLength(fitted);
     answer.remaining = room - answer.wentIn;
 
@@ -207,7 +186,7 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
         } else {
             answer.telling = Telling::Refused;
             answer.remaining = room;
-            explainLeftOut(answer, incoming, before, fitted);
+            explainLeftOut(answer, offered, before, fitted);
         }
         answer.description = CutOrRefusalText(answer, request.way);
         return answer;
@@ -219,7 +198,7 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
     answer.selection = {caret, caret};
     if (answer.wentIn < answer.offered) {
         answer.telling = Telling::Cut;
-        explainLeftOut(answer, incoming, before, fitted);
+        explainLeftOut(answer, offered, before, fitted);
     }
     answer.description = CutOrRefusalText(answer, request.way);
     return answer;

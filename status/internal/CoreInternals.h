@@ -5,6 +5,7 @@
 // status/ itself (EditorModel.h above all).
 
 #include "../EditorModel.h"
+#include "../StatusLength.h"
 #include "../Surrogates.h"
 #include "../TextEditing.h"
 
@@ -23,15 +24,21 @@ inline constexpr bool IsEditorLineBreak(char16_t c)
     return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029;
 }
 
-// What a text offered from outside comes to before the limit: the line
-// breaks, tab, control characters and reserved characters decided as
-// EditorModel.h says, each line break as one LF. The status text's own
-// characters, whatever way they come.
-std::u16string StatusCharacters(std::u16string_view incoming);
+// How far past a cut an answer looks to name the cluster that did not fit:
+// a cluster longer than that is named by its start.
+inline constexpr std::size_t ClusterLookahead = 4 * StatusMaxLength;
 
-// How many characters `incoming` offers as the limit counts them: one per
-// code point kept, two per line break, nothing for what is dropped.
-int OfferedLength(std::u16string_view incoming);
+// A text offered from outside, read once: its status characters (the line
+// breaks, tab, control characters and reserved characters decided as
+// EditorModel.h says, each line break as one LF), kept as far as an answer
+// looks (a whole status, and a cluster past it); and how many characters it
+// offers in all as the limit counts them: one per code point kept, two per
+// line break, nothing for what is dropped.
+struct OfferedText {
+    std::u16string characters;
+    int length = 0;
+};
+OfferedText ReadOffered(std::u16string_view incoming);
 
 // The description for an input that did not go in whole, by `way`: how
 // much went in of how much (not for one key refused), and what was left out
