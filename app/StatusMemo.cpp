@@ -323,12 +323,10 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
 
 EditAnswer StatusMemo::dropAnswer(const QDropEvent &event) const
 {
-    // Moving text within the editor frees its room first; anything else is
-    // inserted beside the whole text, whatever is selected.
-    const bool moveWithin = (event.source() == this || event.source() == viewport())
+    const bool movesOwnSelection = (event.source() == this || event.source() == viewport())
         && event.dropAction() == Qt::MoveAction;
     const auto at = std::size_t(cursorForPosition(event.position().toPoint()).position());
-    return ask({InputWay::Drop, Utf16View(dragText)}, moveWithin ? selection() : TextSelection{at, at});
+    return ask({InputWay::Drop, Utf16View(dragText)}, DropPlace(selection(), at, movesOwnSelection));
 }
 
 DropTaking StatusMemo::taking(const QDropEvent &event, Telling taken)

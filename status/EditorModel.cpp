@@ -301,3 +301,8 @@ DropTaking TakeDrop(Telling telling, bool offeredAsMove, bool copyAllowed)
     }
     return DropTaking::Refused;
 }
+
+TextSelection DropPlace(TextSelection selection, std::size_t at, bool movesOwnSelection)
+{
+    return movesOwnSelection ? selection : TextSelection{at, at};
+}

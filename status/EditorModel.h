@@ -121,3 +121,8 @@ EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view afte
 // refused whole, as is one of which nothing goes in (the user can paste).
 enum class DropTaking { AsOffered, AsCopy, Refused };
 DropTaking TakeDrop(Telling telling, bool offeredAsMove, bool copyAllowed);
+
+// The selection a drop's text is answered for: none, at `at` (where it was
+// let go), whatever is selected; but a drop that moves the editor's own
+// selected text frees that text's room first, and is answered for it.
+TextSelection DropPlace(TextSelection selection, std::size_t at, bool movesOwnSelection);

@@ -242,6 +242,10 @@ TEST(EditorModel, ACutDropIsACopyOrRefused)
                      + (c.copyAllowed ? ", copy allowed" : ""));
         EXPECT_EQ(TakeDrop(c.telling, c.move, c.copyAllowed), c.taking);
     }
+    // Let go at 5 with 1 to 3 selected: beside the selection, unless it moves
+    // the selection itself, whose room it then has.
+    EXPECT_EQ(DropPlace({1, 3}, 5, false), (TextSelection{5, 5}));
+    EXPECT_EQ(DropPlace({1, 3}, 5, true), (TextSelection{1, 3}));
 }
 
 } // namespace
