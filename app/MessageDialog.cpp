@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 
+#include <QAccessibleWidget>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -12,6 +13,34 @@
 #include <algorithm>
 
 namespace {
+
+// To assistive tools the box is an alert, as a QMessageBox is: a screen
+// reader reads its title and its text as it comes up.
+class AlertAccessible : public QAccessibleWidget
+{
+public:
+    explicit AlertAccessible(MessageDialog *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *box = static_cast<const MessageDialog *>(widget());
+        if (t == QAccessible::Name) {
+            const QString name = QAccessibleWidget::text(t);
+            return name.isEmpty() ? box->windowTitle() : name;
+        }
+        if (t == QAccessible::Value)
+            return box->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *alertFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("MessageDialog"))
+        if (auto *box = qobject_cast<MessageDialog *>(object))
+            return new AlertAccessible(box);
+    return nullptr;
+}
 
 QStyle::StandardPixmap pixmapOf(QMessageBox::Icon icon)
 {
@@ -45,6 +74,8 @@ int titleBarWidth(const QWidget &box, const QString &title)
 MessageDialog::MessageDialog(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
     : QDialog(parent), shownIcon(icon)
 {
+    static const bool alertsKnown = (QAccessible::installFactory(alertFactory), true);
+    Q_UNUSED(alertsKnown);
     setWindowTitle(title);
     setModal(true);
 

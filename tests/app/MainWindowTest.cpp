@@ -323,6 +323,9 @@ private slots:
         QCOMPARE(seen.text, QString("Autor: Trombek\n\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
         QCOMPARE(seen.buttons.size(), 1);
+        // An alert to screen readers, which read its text as it comes up.
+        QCOMPARE(seen.role, QAccessible::AlertMessage);
+        QCOMPARE(seen.spoken, seen.text);
         QTRY_VERIFY(form->isActiveWindow());
     }
 

@@ -3,6 +3,7 @@
 #include "MessageDialog.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -17,6 +18,8 @@ struct SeenMessageBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QWidget *owner = nullptr;   // the window it belongs to, over which the window manager places it
+    QAccessible::Role role = QAccessible::NoRole; // what assistive tools are told it is
+    QString spoken;             // the text they read of it
 };
 
 // Runs `trigger`, which is expected to open a modal message box; records the
@@ -40,6 +43,10 @@ inline SeenMessageBox closeMessageBoxOpenedBy(const std::function<void()> &trigg
         for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
             seen.buttons << button->text();
         seen.owner = box->parentWidget();
+        if (QAccessibleInterface *tool = QAccessible::queryAccessibleInterface(box)) {
+            seen.role = tool->role();
+            seen.spoken = tool->text(QAccessible::Value);
+        }
         if (whileShown)
             whileShown();
         box->okButton()->click();
