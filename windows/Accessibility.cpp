@@ -5,8 +5,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,20 +127,30 @@ constexpr UINT_PTR NamingSubclassId = 2;
 
 struct PendingName {
     std::u16string name;
-    bool set = false;
 };
+
+// The controls whose names wait for an assistive tool or the first frame,
+// with what each waits with.
+std::vector<std::pair<HWND, PendingName *>> unnamed;
+
+LRESULT CALLBACK namingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data);
+
+// Ends the wait of `control` (its subclass, and what it held), its name given
+// first unless it is going.
+void endWait(HWND control, PendingName *pending, bool give)
+{
+    if (give)
+        setText(control, CHILDID_SELF, PROPID_ACC_NAME, pending->name);
+    RemoveWindowSubclass(control, namingProc, NamingSubclassId);
+    unnamed.erase(std::remove(unnamed.begin(), unnamed.end(), std::pair(control, pending)), unnamed.end());
+    delete pending; // given to the subclass by NameForAssistiveTools
+}
 
 LRESULT CALLBACK namingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
-    auto &pending = *reinterpret_cast<PendingName *>(data);
-    if (message == WM_GETOBJECT && !pending.set) {
-        // Before the tool's proxy for the control is made, which reads it.
-        pending.set = true;
-        setText(control, CHILDID_SELF, PROPID_ACC_NAME, pending.name);
-    } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(control, namingProc, NamingSubclassId);
-        delete &pending; // given to the subclass by NameForAssistiveTools
-    }
+    // Named before the tool's proxy for the control is made, which reads it.
+    if (message == WM_GETOBJECT || message == WM_NCDESTROY)
+        endWait(control, reinterpret_cast<PendingName *>(data), message == WM_GETOBJECT);
     return DefSubclassProc(control, message, wParam, lParam);
 }
 
@@ -148,6 +161,12 @@ bool NameForAssistiveTools(HWND control, const std::u16string &name)
     auto pending = std::make_unique<PendingName>(PendingName{name});
     if (!SetWindowSubclass(control, namingProc, NamingSubclassId, reinterpret_cast<DWORD_PTR>(pending.get())))
         return false;
-    pending.release();
+    unnamed.emplace_back(control, pending.release());
     return true;
+}
+
+void NamePendingControls()
+{
+    for (const auto &[control, pending] : std::vector(unnamed))
+        endWait(control, pending, true);
 }

@@ -31,7 +31,13 @@ void ForgetAccessibleAnnotations(HWND window, LONG child);
 
 // Names `control` for assistive tools, for controls that show no name of
 // their own: an annotation of its name (PROPID_ACC_NAME), set when an
-// assistive tool first asks for the control (WM_GETOBJECT), so that COM and
-// the accessibility service start only for those who use them.
-// False when the control could not be subclassed for it.
+// assistive tool first asks for the control (WM_GETOBJECT) or at
+// NamePendingControls, whichever comes first, so that COM and the
+// accessibility service do not start before the window's first frame.
+// False when the control could not be subclassed for the wait.
 bool NameForAssistiveTools(HWND control, const std::u16string &name);
+
+// Names now every control still waiting for its name, and ends the waits:
+// after the window's first frame. Nothing is left between the controls and
+// their messages, which under Wine would cost a server call each.
+void NamePendingControls();

@@ -374,8 +374,12 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             DrawListItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
         return TRUE;
     case WM_TIMER:
-        if (wParam == Timer1)
+        if (wParam == Timer1) {
+            // The first tick comes after the first frame: the controls'
+            // names are given then, if no assistive tool asked before.
+            NamePendingControls();
             Timer1Timer(Timer1);
+        }
         return TRUE;
     case WM_DPICHANGED: {
         // Moved to a monitor of another resolution, or its scale changed: the
