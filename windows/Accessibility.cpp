@@ -125,48 +125,41 @@ namespace {
 
 constexpr UINT_PTR NamingSubclassId = 2;
 
-struct PendingName {
-    std::u16string name;
-};
+// The names waiting for an assistive tool, and the windows it may ask first.
+std::vector<std::pair<HWND, std::u16string>> pendingNames;
+std::vector<HWND> askedFirst;
 
-// The controls whose names wait for an assistive tool or the first frame,
-// with what each waits with.
-std::vector<std::pair<HWND, PendingName *>> unnamed;
-
-LRESULT CALLBACK namingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data);
-
-// Ends the wait of `control` (its subclass, and what it held), its name given
-// first unless it is going.
-void endWait(HWND control, PendingName *pending, bool give)
+LRESULT CALLBACK namingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
-    if (give)
-        setText(control, CHILDID_SELF, PROPID_ACC_NAME, pending->name);
-    RemoveWindowSubclass(control, namingProc, NamingSubclassId);
-    unnamed.erase(std::remove(unnamed.begin(), unnamed.end(), std::pair(control, pending)), unnamed.end());
-    delete pending; // given to the subclass by NameForAssistiveTools
-}
-
-LRESULT CALLBACK namingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
-{
-    // Named before the tool's proxy for the control is made, which reads it.
-    if (message == WM_GETOBJECT || message == WM_NCDESTROY)
-        endWait(control, reinterpret_cast<PendingName *>(data), message == WM_GETOBJECT);
-    return DefSubclassProc(control, message, wParam, lParam);
+    // Named before the tool's proxy for the window is made, which reads it.
+    if (message == WM_GETOBJECT)
+        GivePendingNames();
+    else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, namingProc, NamingSubclassId);
+        askedFirst.erase(std::remove(askedFirst.begin(), askedFirst.end(), window), askedFirst.end());
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 } // namespace
 
-bool NameForAssistiveTools(HWND control, const std::u16string &name)
+void NameForAssistiveTools(HWND control, const std::u16string &name)
 {
-    auto pending = std::make_unique<PendingName>(PendingName{name});
-    if (!SetWindowSubclass(control, namingProc, NamingSubclassId, reinterpret_cast<DWORD_PTR>(pending.get())))
+    pendingNames.emplace_back(control, name);
+}
+
+bool GiveNamesWhenAskedFor(HWND window)
+{
+    if (!SetWindowSubclass(window, namingProc, NamingSubclassId, 0))
         return false;
-    unnamed.emplace_back(control, pending.release());
+    askedFirst.push_back(window);
     return true;
 }
 
-void NamePendingControls()
+void GivePendingNames()
 {
-    for (const auto &[control, pending] : std::vector(unnamed))
-        endWait(control, pending, true);
+    for (const auto &[control, name] : std::exchange(pendingNames, {}))
+        setText(control, CHILDID_SELF, PROPID_ACC_NAME, name);
+    for (const HWND window : std::exchange(askedFirst, {}))
+        RemoveWindowSubclass(window, namingProc, NamingSubclassId);
 }

@@ -30,14 +30,19 @@ void AnnounceLiveRegion(HWND region);
 void ForgetAccessibleAnnotations(HWND window, LONG child);
 
 // Names `control` for assistive tools, for controls that show no name of
-// their own: an annotation of its name (PROPID_ACC_NAME), set when an
-// assistive tool first asks for the control (WM_GETOBJECT) or at
-// NamePendingControls, whichever comes first, so that COM and the
-// accessibility service do not start before the window's first frame.
-// False when the control could not be subclassed for the wait.
-bool NameForAssistiveTools(HWND control, const std::u16string &name);
+// their own: an annotation of its name (PROPID_ACC_NAME), given with the
+// others at GivePendingNames, when an assistive tool first asks for the
+// window or a control it reaches first. COM and the accessibility service
+// start only for those who use them: no start-up and no memory spent on
+// them otherwise.
+void NameForAssistiveTools(HWND control, const std::u16string &name);
 
-// Names now every control still waiting for its name, and ends the waits:
-// after the window's first frame. Nothing is left between the controls and
-// their messages, which under Wine would cost a server call each.
-void NamePendingControls();
+// Gives the names when an assistive tool first asks for `window`
+// (WM_GETOBJECT), before it reads anything of it. For the controls a tool
+// reaches first and that are quiet when idle: what stands between a control
+// and its messages costs a server call for each under Wine, and is taken
+// away once the names are given. False when it cannot watch `window`.
+bool GiveNamesWhenAskedFor(HWND window);
+
+// Gives every name waiting, now; for the window's own WM_GETOBJECT.
+void GivePendingNames();

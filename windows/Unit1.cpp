@@ -207,7 +207,12 @@ void TForm1::Create(HWND dialog)
     const std::pair<HWND, UINT> names[] = {
         {Memo1, IDS_MEMO1NAME}, {Edit1, IDS_EDIT1NAME}, {ListboxFriends, IDS_LISTBOXFRIENDSNAME}};
     for (const auto &[control, id] : names)
-        if (!NameForAssistiveTools(control, resourceString(instance, id)))
+        NameForAssistiveTools(control, resourceString(instance, id));
+    // Given when a tool first asks for the window (below) or for a control
+    // it reaches first: the editor, which has the focus, or the result
+    // field. The list, repainted five times a second, is not watched.
+    for (const HWND asked : {Memo1, Edit1})
+        if (!GiveNamesWhenAskedFor(asked))
             throw SystemError("SetWindowSubclass", GetLastError() ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY);
 
     const std::u16string name = resourceString(instance, IDS_FRIENDNAME);
@@ -374,13 +379,13 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
             DrawListItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
         return TRUE;
     case WM_TIMER:
-        if (wParam == Timer1) {
-            // The first tick comes after the first frame: the controls'
-            // names are given then, if no assistive tool asked before.
-            NamePendingControls();
+        if (wParam == Timer1)
             Timer1Timer(Timer1);
-        }
         return TRUE;
+    case WM_GETOBJECT:
+        // An assistive tool asks for the window: the controls' names first.
+        GivePendingNames();
+        return FALSE;
     case WM_DPICHANGED: {
         // Moved to a monitor of another resolution, or its scale changed: the
         // frame Windows suggests, then everything inside laid out afresh.
