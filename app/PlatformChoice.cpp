@@ -44,4 +44,13 @@ void ChoosePlatform()
     if (QLibraryInfo::version() >= QVersionNumber(6, 9))
         return;
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // GNOME's input method is IBus, whose daemon the shell starts itself.
+    // A GNOME session on Wayland names no input method module to its X11
+    // programs (im-config sets QT_IM_MODULE for X11 sessions only), and Qt's
+    // X11 platform without one only composes dead keys: the IBus module
+    // finds the shell's daemon by WAYLAND_DISPLAY, as GNOME's own programs
+    // do. A module the user chose is left alone; without ibus-daemon
+    // installed Qt falls back to composing.
+    if (qEnvironmentVariableIsEmpty("QT_IM_MODULE") && qEnvironmentVariableIsEmpty("QT_IM_MODULES"))
+        qputenv("QT_IM_MODULE", "ibus");
 }
