@@ -105,6 +105,20 @@ ResultField::ResultField(QWidget *parent)
     Q_UNUSED(factoryInstalled);
 }
 
+void ResultField::focusInEvent(QFocusEvent *event)
+{
+    // Qt (6.4 to 6.8) tells assistive tools of the focus only once the
+    // widget has handled it, and QLineEdit's handling moves the caret and
+    // selects the text first: Orca takes the first of those for the focus
+    // moving silently, and then has nothing new to say when the focus
+    // comes, so Tab onto the field said nothing at all. The focus is told
+    // first, for a screen reader to speak the field, its name and its text
+    // as it gets the focus; Qt's own later event changes nothing.
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    QLineEdit::focusInEvent(event);
+}
+
 QRect ResultField::characterRect(int offset) const
 {
     const QString shown = text();

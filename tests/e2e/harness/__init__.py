@@ -365,6 +365,12 @@ class Desktop:
         """How many times the bell has rung on the desktop so far, or None where the back end cannot hear it."""
         return None
 
+    def screen_reader(self, label="orca"):
+        """Starts a screen reader, Orca, on the desktop's accessibility bus, speaking into a file
+        (harness.orca.ScreenReader: what it says, its commands); it ends with the desktop. Programs it is
+        to hear are started with accessible=True."""
+        raise NotImplementedError
+
     def bring_in(self, app, path, text):
         """Brings text into the program's focused editor by `path` (see harness.cases.PATHS): here the
         paths every desktop drives by keys; a back end adds its own and calls this for the rest."""
