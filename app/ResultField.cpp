@@ -107,15 +107,19 @@ ResultField::ResultField(QWidget *parent)
 
 void ResultField::focusInEvent(QFocusEvent *event)
 {
-    // Qt (6.4 to 6.8) tells assistive tools of the focus only once the
-    // widget has handled it, and QLineEdit's handling moves the caret and
-    // selects the text first: Orca takes the first of those for the focus
-    // moving silently, and then has nothing new to say when the focus
-    // comes, so Tab onto the field said nothing at all. The focus is told
-    // first, for a screen reader to speak the field, its name and its text
-    // as it gets the focus; Qt's own later event changes nothing.
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
+    // Tabbed onto, QLineEdit selects all of its text (Qt 6.4 to 6.8), and
+    // tells assistive tools of the caret and the selection that moves before
+    // it tells them of the focus. Orca takes a caret moving in another
+    // object for the focus moving there silently and, when the focus comes,
+    // has nothing new to say: with text, the selection it reads out gives the
+    // text at least; on the empty field, Tab said nothing at all. There is
+    // nothing to select in an empty field: it takes the focus as from a
+    // click, which moves no caret, and the focus is spoken, name and all.
+    if (text().isEmpty() && event->reason() != Qt::MouseFocusReason) {
+        QFocusEvent quiet(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&quiet);
+        return;
+    }
     QLineEdit::focusInEvent(event);
 }
 
