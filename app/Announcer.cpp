@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QWidget>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 namespace {
@@ -52,7 +55,6 @@ constexpr int KeptNotices = 16;
 
 Announcer::Announcer(QWidget *window)
     : QObject(window)
-    , window(window)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleNotice), true);
@@ -78,6 +80,7 @@ void Announcer::announce(QObject *about, const QString &message)
     // that shows: object:state-changed:showing, which the bridge sends for
     // ObjectShow with the object, as that event should.
     Q_UNUSED(about);
+    auto *window = static_cast<QWidget *>(parent());
     auto *notice = new Notice(window, message);
     const QList<Notice *> notices = window->findChildren<Notice *>(Qt::FindDirectChildrenOnly);
     for (qsizetype old = 0; old < notices.size() - KeptNotices; ++old)

@@ -22,9 +22,6 @@ public:
 
     // Tells `message`; `about` is the control it concerns (the editor, the count).
     void announce(QObject *about, const QString &message);
-
-private:
-    QWidget *window;
 };
 
 // One message as a notification shown in the window (Qt before 6.8: see

@@ -17,7 +17,6 @@ class QLineEdit;
 class QListWidget;
 class QPainter;
 class QTimer;
-class StatusCount;
 class StatusMemo;
 class TextClipboard;
 
@@ -56,7 +55,7 @@ public:
     QTimer *Timer1;
     CommandButton *Button2;
     CommandButton *Button3;
-    StatusCount *LabelRemaining;   // how many characters are left
+    QLabel *LabelRemaining;   // how many characters are left (a StatusCount)
 
     void Button1Click(QObject *Sender);
     void ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Rect, QStyle::State State);
