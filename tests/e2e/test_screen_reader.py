@@ -26,10 +26,12 @@ from harness import cases, wait_until  # noqa: E402
 SERVER = None
 READER = None
 
-# A person's pace: Orca drops the events of other objects than the focused
-# one while it has more than 100 waiting (its "deluge"), which keys typed
-# faster than it reads their events would bring.
+# A person's pace. Orca drops the events of other objects than the focused
+# one while it has more than 100 waiting (its "deluge"): some 60 keys typed
+# faster than it reads their events, on a busy machine, would bring that
+# about, so the text up to the last ten keys is pasted.
 TYPING_MS = 80
+SIXTY = ("Ala ma kota. " * 5)[:60]
 
 SIXTY_NINE = ("Ala ma kota. " * 6)[:69]
 RESULT_NAME = "Opis po zamianie znaków końca wiersza"
@@ -42,6 +44,7 @@ EDITOR_NAME = "Opis statusu"
 # themselves; and once on request, from the status bar.
 HEARD_OF_THE_COUNT = [
     "Zostało 0 znaków",
+    "Osiągnięto limit 70 znaków. Zostało 0 znaków",
     "Osiągnięto limit 70 znaków. Zostało 0 znaków",
     "Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków",
     "Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa",
@@ -107,14 +110,20 @@ class ScreenReaderTest(harness.TestCase):
         SERVER.key("shift+Tab")
         READER.wait_for("the focus back in the editor", lambda said: any(EDITOR_NAME in u for u in said), step)
 
-        # Typed up to the limit: the count is heard when it comes to nothing.
+        # Typed up to the limit: the count is heard when it comes to nothing,
+        # and not at the keys before.
+        SERVER.set_clipboard(SIXTY)
+        SERVER.key("ctrl+v")
+        wait_until("60 characters in", lambda: self.app.remaining() == "Zostało 10 znaków")
+        SERVER.drop_clipboard()
         step = READER.mark()
-        SERVER.type_text("a" * 70)
+        SERVER.type_text("a" * 10)
         self.hear("the count at nothing", "Zostało 0 znaków", step)
-        # One more key: refused, and told.
-        step = READER.mark()
-        SERVER.type_text("x")
-        self.hear("the refused key", "Osiągnięto limit 70 znaków. Zostało 0 znaków", step)
+        # One more key: refused, and told; and another, told again.
+        for key in "xy":
+            step = READER.mark()
+            SERVER.type_text(key)
+            self.hear("the refused %r" % key, "Osiągnięto limit 70 znaków. Zostało 0 znaków", step)
 
         # 95 characters pasted into an empty editor: 70 go in, and the cut is told.
         self.emptied()

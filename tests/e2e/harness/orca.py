@@ -8,10 +8,13 @@ layout with Insert as Orca's key, everything else as Orca ships it. What
 Orca says is read back with spoken(); its commands are pressed as a user
 presses them (command()).
 
-Orca refuses to start while another Orca of the same user runs, and its
---replace kills every other one (pgrep -x orca): started here through a link
-of another name, it neither sees nor ends an Orca that a user or another test
-runs. Its debug log goes to the artifacts folder.
+Orca's launcher refuses to start while another process of the same user is
+named "orca" (pgrep -x orca), and names its own so: a user's Orca, or this
+test run by another build beside this one, would stop it. Its launcher is run
+here as it is, by its own interpreter, but with that check answering that
+there is no other and its process left under the interpreter's name (LAUNCH);
+it never ends anyone's Orca, nor is ended by another's --replace. Its debug
+log goes to the artifacts folder.
 """
 
 import json
@@ -22,6 +25,20 @@ import tempfile
 
 import harness
 from harness import E2EError, START_TIMEOUT, STEP_TIMEOUT, artifacts_dir, require_tools, wait_until
+
+# Runs Orca's launcher (argv[1]) with the rest of the arguments as its own,
+# all of it but its check for another Orca and its renaming of the process.
+LAUNCH = """
+import sys
+launcher = sys.argv.pop(1)
+sys.argv[0] = launcher
+code = compile(open(launcher, encoding="utf-8").read(), launcher, "exec")
+namespace = {"__name__": "lumiko_e2e_orca", "__file__": launcher}
+exec(code, namespace)
+namespace["otherOrcas"] = lambda: []
+namespace["setProcessName"] = lambda name: True
+sys.exit(namespace["main"]())
+"""
 
 SPEECH_MODULE = "lumiko_speech_recorder"
 SPEECH_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
@@ -76,8 +93,9 @@ class ScreenReader:
             prefs = os.path.join(self.home, "prefs")
             os.makedirs(prefs)
             self._write_settings(prefs)
-            launcher = os.path.join(self.home, "lumiko-e2e-orca")
-            os.symlink(shutil.which("orca"), launcher)
+            launcher = shutil.which("orca")
+            with open(launcher, "rb") as script:
+                interpreter = script.readline()[2:].decode().split()
             orca_env = dict(env, HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
                             XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                             XDG_CACHE_HOME=os.path.join(self.home, "cache"),
@@ -86,7 +104,8 @@ class ScreenReader:
                             LUMIKO_SPEECH_LOG=self.speech_log)
             orca_env.pop("AT_SPI_BUS_ADDRESS", None)
             with open(os.path.join(artifacts_dir(), label + ".log"), "wb") as output:
-                self.process = subprocess.Popen([launcher, "--user-prefs", prefs, "--debug-file", self.debug_log],
+                self.process = subprocess.Popen(interpreter + ["-c", LAUNCH, launcher, "--user-prefs", prefs,
+                                                                "--debug-file", self.debug_log],
                                                 env=orca_env, stdin=subprocess.DEVNULL, stdout=output,
                                                 stderr=subprocess.STDOUT, preexec_fn=harness._die_with_parent)
             # Orca says "Screen reader on." (in its language) once it listens.
@@ -97,7 +116,10 @@ class ScreenReader:
 
     @staticmethod
     def _write_settings(prefs):
+        # No braille display: Orca would try to reach one (brltty) at every
+        # change it presents, which slows it down to dropping events.
         general = {"speechServerFactory": SPEECH_MODULE, "speechServerInfo": None, "enableSpeech": True,
+                   "enableBraille": False, "enableBrailleMonitor": False,
                    "keyboardLayout": 1, "orcaModifierKeys": ["Insert", "KP_Insert"],
                    "profile": ["Default", "default"], "startingProfile": ["Default", "default"]}
         settings = {"general": general, "profiles": {"default": dict(general)},
