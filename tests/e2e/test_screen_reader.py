@@ -14,7 +14,6 @@ English: they are left out of the comparison where Orca adds them.
 import os
 import re
 import sys
-import unittest
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

@@ -15,7 +15,8 @@ What does not depend on the platform lives here: the window's layout, the
 bounded waits, the exact wait for the clipboard, pictures, the artifacts
 folder, the runner and its skip. `harness.cases` holds the cases every
 platform is held to; `harness.atspi` reads the program as assistive tools do
-(the count of what is left, on X11 and sway). Only the Python standard library
+(the count of what is left, on X11 and sway); `harness.orca` runs the Orca
+screen reader and says what it spoke (Desktop.screen_reader(), on X11). Only the Python standard library
 is used.
 """
 

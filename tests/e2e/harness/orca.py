@@ -54,18 +54,6 @@ COMMANDS = {
 }
 
 
-def version():
-    """Orca's version as a tuple of numbers, (43, 1) say; None when Orca is not installed."""
-    if shutil.which("orca") is None:
-        return None
-    done = subprocess.run(["orca", "--version"], capture_output=True, text=True, timeout=STEP_TIMEOUT,
-                          stdin=subprocess.DEVNULL)
-    words = [word for word in done.stdout.split() if word[:1].isdigit()]
-    if not words:
-        return None
-    return tuple(int(part) for part in words[0].split(".") if part.isdigit())
-
-
 class Utterance(str):
     """One thing Orca said: its text, with `kind` "speak" (a message or an object presented),
     "character" (a character echoed) or "key" (a key's name echoed)."""
