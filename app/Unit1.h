@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class Announcer;
 class CommandButton;
 class FriendEntryItem;
 class QLabel;
@@ -54,7 +55,7 @@ public:
     QTimer *Timer1;
     CommandButton *Button2;
     CommandButton *Button3;
-    QLabel *LabelRemaining;   // how many characters are left
+    QLabel *LabelRemaining;   // how many characters are left (a StatusCount)
 
     void Button1Click(QObject *Sender);
     void ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Rect, QStyle::State State);
@@ -72,6 +73,9 @@ private:
     // description say so when it refuses a key.
     void showRemaining();
     void announceLimit(const QString &message);
+    // Announces the count once it has come down to nothing, unless the
+    // edit's own telling (announceLimit) has said so since.
+    void announceCountAtNothing();
 
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
@@ -84,6 +88,9 @@ private:
     bool placed = false;
     FriendEntryItem *previewEntry = nullptr;
     QString memoDescription;   // Memo1's own accessible description, from Unit1.ui
+    Announcer *announcer = nullptr;
+    int shownRemaining = -1;      // the count as last shown
+    bool countToAnnounce = false;  // the count came down to nothing and has not been told
     std::function<void()> afterFirstFrame;
     bool centreWhenFramed = false;   // the frame came too late to be centred before showing
 };

@@ -15,7 +15,8 @@ What does not depend on the platform lives here: the window's layout, the
 bounded waits, the exact wait for the clipboard, pictures, the artifacts
 folder, the runner and its skip. `harness.cases` holds the cases every
 platform is held to; `harness.atspi` reads the program as assistive tools do
-(the count of what is left, on X11 and sway). Only the Python standard library
+(the count of what is left, on X11 and sway); `harness.orca` runs the Orca
+screen reader and says what it spoke (Desktop.screen_reader(), on X11). Only the Python standard library
 is used.
 """
 
@@ -364,6 +365,12 @@ class Desktop:
     def bells(self):
         """How many times the bell has rung on the desktop so far, or None where the back end cannot hear it."""
         return None
+
+    def screen_reader(self, label="orca"):
+        """Starts a screen reader, Orca, on the desktop's accessibility bus, speaking into a file
+        (harness.orca.ScreenReader: what it says, its commands); it ends with the desktop. Programs it is
+        to hear are started with accessible=True."""
+        raise NotImplementedError
 
     def bring_in(self, app, path, text):
         """Brings text into the program's focused editor by `path` (see harness.cases.PATHS): here the

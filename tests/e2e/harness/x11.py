@@ -51,6 +51,7 @@ class XServer(harness.Desktop):
         self.accessibility = None
         self._windows = None
         self._clipboard_holders = []
+        self._screen_readers = []
         try:
             self.display = ":%d" % self._start_xvfb(width, height)
             self.env = self._environment()
@@ -127,6 +128,12 @@ class XServer(harness.Desktop):
             from harness import atspi
             self.accessibility = atspi.AccessibilityBus(self.env)
         return self.accessibility
+
+    def screen_reader(self, label="orca"):
+        from harness import orca
+        reader = orca.ScreenReader(self, self.accessibility_bus().env, label)
+        self._screen_readers.append(reader)
+        return reader
 
     # --- windows -----------------------------------------------------------
 
@@ -299,6 +306,8 @@ class XServer(harness.Desktop):
         if getattr(self, "_windows", None) is not None:
             self._windows.close()
         self.drop_clipboard()
+        for reader in getattr(self, "_screen_readers", ()):
+            reader.close()
         if self.accessibility is not None:
             self.accessibility.close()
         _stop(self.process)
