@@ -255,8 +255,14 @@ void TForm1::showRemaining()
     // QLabel tells assistive tools of its new name itself: the count is a
     // status they can follow.
     LabelRemaining->setText(FromUtf16(RemainingCountText(Memo1->remaining())));
-    // Whatever a refused key made the editor's description say is old news now.
-    if (Memo1->accessibleDescription() != memoDescription)
+    // What a cut or a refusal made the editor's description say holds until
+    // the next edit, and is old news then. Qt's editor says its text changed
+    // also when none of it did: every input method event that carries
+    // attributes is an edit block of its document. ibus-m17n follows each
+    // commit with its emptied preedit, drawn with an underline, a moment
+    // later: seen with Qt 6.4, whose editor then said its text changed and
+    // took away what the commit was told.
+    if (Memo1->accessibleDescription() != memoDescription && Memo1->statusText() != toldAbout)
         Memo1->setAccessibleDescription(memoDescription);
 }
 
@@ -267,6 +273,7 @@ void TForm1::announceLimit(const QString &message)
     // cut, and why, in the core's words.
     // A second refusal in a row is told again, whether or not Qt sends an
     // event for a description set to what it already is.
+    toldAbout = Memo1->statusText();
     if (Memo1->accessibleDescription() == message) {
         QAccessibleEvent again(Memo1, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&again);

@@ -69,7 +69,7 @@ protected:
 
 private:
     // Shows how much is left after every edit, and lets the editor's
-    // description say so when it refuses a key.
+    // description say what a cut or refusal left out, until the next edit.
     void showRemaining();
     void announceLimit(const QString &message);
 
@@ -84,6 +84,7 @@ private:
     bool placed = false;
     FriendEntryItem *previewEntry = nullptr;
     QString memoDescription;   // Memo1's own accessible description, from Unit1.ui
+    QString toldAbout;         // Memo1's text when its description last told of a cut or refusal
     std::function<void()> afterFirstFrame;
     bool centreWhenFramed = false;   // the frame came too late to be centred before showing
 };

@@ -15,8 +15,10 @@ What does not depend on the platform lives here: the window's layout, the
 bounded waits, the exact wait for the clipboard, pictures, the artifacts
 folder, the runner and its skip. `harness.cases` holds the cases every
 platform is held to; `harness.atspi` reads the program as assistive tools do
-(the count of what is left, on X11 and sway). Only the Python standard library
-is used.
+(the count of what is left, on X11 and sway); `harness.ibus` runs a real
+input method (ibus) for a Linux desktop's programs and commits through it.
+Only the Python standard library is used (the ibus engine, a program of its
+own, runs on the system's python3 with the IBus bindings).
 """
 
 import ctypes
@@ -364,6 +366,11 @@ class Desktop:
     def bells(self):
         """How many times the bell has rung on the desktop so far, or None where the back end cannot hear it."""
         return None
+
+    def start_options(self, path):
+        """What start() needs for bring_in() to drive `path` (on X11, "commit" needs the program on an input
+        method): options for start(), none by default."""
+        return {}
 
     def bring_in(self, app, path, text):
         """Brings text into the program's focused editor by `path` (see harness.cases.PATHS): here the

@@ -7,6 +7,9 @@ command-line tool here does (sending a WM_DELETE_WINDOW client message, as a
 window manager's close button does, and putting Polish letters on the
 keyboard map) go through Xlib by ctypes.
 
+An input method's commits come from a real ibus on the display
+(`XServer.input_method()`, harness.ibus).
+
 There is no window manager on the display. Where one would give a newly
 mapped window the keyboard focus, `App.focus()` does the same
 (XSetInputFocus); everything else is left to the program.
@@ -49,6 +52,7 @@ class XServer(harness.Desktop):
         self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
         self.process = None
         self.accessibility = None
+        self.ibus = None
         self._windows = None
         self._clipboard_holders = []
         try:
@@ -105,9 +109,11 @@ class XServer(harness.Desktop):
         """Runs an X client against this display; returns its CompletedProcess."""
         return run_client(args, self.env, timeout, check)
 
-    def start(self, label, executable=None, extra_env=None, clipboard_free=True, accessible=False):
+    def start(self, label, executable=None, extra_env=None, clipboard_free=True, accessible=False,
+              input_method=False):
         """Starts the program (or `executable`), once nobody holds the clipboard unless `clipboard_free` is
-        false; gives its window the focus. `accessible`: on this server's accessibility bus."""
+        false; gives its window the focus. `accessible`: on this server's accessibility bus; `input_method`:
+        typing through this server's ibus (input_method())."""
         # The CLIPBOARD selection belongs to the program and goes with it:
         # each instance starts with nothing on it.
         if clipboard_free:
@@ -115,6 +121,8 @@ class XServer(harness.Desktop):
         env = dict(extra_env or {})
         if accessible:
             env.update(self.accessibility_bus().program_env())
+        if input_method:
+            env.update(self.input_method().program_env())
         app = App(self, executable or harness.EXECUTABLE, label, env)
         if accessible:
             app.accessibility = self.accessibility
@@ -127,6 +135,13 @@ class XServer(harness.Desktop):
             from harness import atspi
             self.accessibility = atspi.AccessibilityBus(self.env)
         return self.accessibility
+
+    def input_method(self):
+        """The server's ibus with the tests' committing engine (harness.ibus), started on first need."""
+        if self.ibus is None:
+            from harness import ibus
+            self.ibus = ibus.InputMethod(self.env)
+        return self.ibus
 
     # --- windows -----------------------------------------------------------
 
@@ -221,8 +236,14 @@ class XServer(harness.Desktop):
     def bells(self):
         return self._bell.count
 
+    def start_options(self, path):
+        return {"input_method": True} if path == "commit" else {}
+
     def bring_in(self, app, path, text):
-        if path == "middle":
+        if path == "commit":
+            # An input method's commit, from a real ibus.
+            self.input_method().commit(self, text)
+        elif path == "middle":
             self.offer_primary(text.encode())
             self.click(*app.point(EDITOR), button=2)
         elif path == "drop":
@@ -301,6 +322,8 @@ class XServer(harness.Desktop):
         self.drop_clipboard()
         if self.accessibility is not None:
             self.accessibility.close()
+        if getattr(self, "ibus", None) is not None:
+            self.ibus.close()
         _stop(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
