@@ -681,6 +681,32 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
         self.assertEqual(WINE.memo_text(), "b" * 69 + "c")
         self.assertEqual(beeps(), 2, "one beep for each refusal")
 
+    def test_a_clipboard_that_never_renders_gives_a_told_empty_paste_and_the_editor_goes_on(self):
+        """A program put text on the clipboard to render when asked, and never renders it (it answers no
+        message): Ctrl+V gives nothing, beeps once and says why, and the editor answers the next key within
+        2 s of the paste. Once that program has ended, pasting works again."""
+        tellings = self.startCountingTellings()
+        WINE.type_text("ab")
+        WINE.wait_for_memo("ab")
+        holder = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard-unrendered"], env=WINE.windows_env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(wine.end_probe, holder)
+        ready, _, _ = select.select([holder.stdout], [], [], WINE_STEP_TIMEOUT)
+        self.assertEqual(holder.stdout.readline().strip() if ready else b"", b"held")
+        beeps, descriptions = tellings()
+        WINE.key("ctrl+v")
+        pasted = time.monotonic()
+        WINE.type_text("c")
+        wait_until("the key after the paste in the editor", lambda: WINE.memo_text() == "abc",
+                   max(0.0, pasted + 2.0 - time.monotonic()))
+        told = "Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę."
+        wait_until("one beep and why nothing was pasted", lambda: tellings() == (beeps + 1, descriptions + [told]))
+        wine.end_probe(holder)
+        WINE.set_clipboard("de")
+        WINE.key("ctrl+v")
+        WINE.wait_for_memo("abcde")
+        self.assertEqual(tellings(), (beeps + 1, descriptions + [told]), "told once")
+
     def test_twelve_lines_replaced_by_one_leave_nothing_below(self):
         self.start()
         twelve = "\n".join("l%d" % k for k in range(12))
