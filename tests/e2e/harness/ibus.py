@@ -42,7 +42,7 @@ TOOLS = ("ibus-daemon", "dbus-daemon", SYSTEM_PYTHON)
 class InputMethod:
     """ibus-daemon and the committing engine on a D-Bus session of their own, for programs of one desktop."""
 
-    def __init__(self, desktop_env):
+    def __init__(self, desktop_env, xim=False):
         harness.require_tools(TOOLS)
         self.folder = tempfile.mkdtemp(prefix="lumiko-ibus-")
         self.address_file = os.path.join(self.folder, "ibus-address")
@@ -60,8 +60,9 @@ class InputMethod:
                             XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
                             XDG_CACHE_HOME=os.path.join(self.folder, "cache"), GSETTINGS_BACKEND="memory")
             self.env.pop("IBUS_ADDRESS", None)
+            self.xim = xim
             daemon = self._start(["ibus-daemon", "--panel=disable", "--emoji-extension=disable", "--config=disable",
-                                  "--cache=none", "--verbose"], self.env, "ibus-daemon")
+                                  "--cache=none", "--verbose"] + (["--xim"] if xim else []), self.env, "ibus-daemon")
             wait_until("ibus-daemon to write its address", lambda: self._daemon_listening(daemon), START_TIMEOUT)
             self.engine = self._start([SYSTEM_PYTHON, ENGINE_SCRIPT, TRIGGER_KEY], self.env, "ibus-engine",
                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE)
@@ -71,8 +72,12 @@ class InputMethod:
             raise
 
     def program_env(self):
-        """What a Qt program's environment needs to type through this input method."""
-        return {"QT_IM_MODULE": "ibus", "IBUS_ADDRESS_FILE": self.address_file}
+        """What a program's environment needs to type through this input method: a Qt program's, through
+        Qt's ibus plugin; with `xim`, any X program's (Wine's), through X's input method protocol."""
+        env = {"QT_IM_MODULE": "ibus", "IBUS_ADDRESS_FILE": self.address_file}
+        if self.xim:
+            env["XMODIFIERS"] = "@im=ibus"
+        return env
 
     def commit(self, desktop, text):
         """Has the focused program receive `text` as this input method's commit; returns once it is sent."""
