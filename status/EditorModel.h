@@ -105,6 +105,10 @@ std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer);
 // is told, as of a refusal.
 EditAnswer AnswerUnansweredPaste(std::u16string_view text, TextSelection selection);
 
+// How long a paste waits, at most, for the program holding the clipboard to
+// hand its text over, in milliseconds.
+constexpr int PastePatienceMs = 1000;
+
 // What a text offered from outside comes to before the limit: the line
 // breaks, tab, control characters and reserved characters decided as above,
 // each line break as one LF. The status text's own characters, whatever way

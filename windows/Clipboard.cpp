@@ -1,5 +1,7 @@
 #include "Clipboard.h"
 
+#include <EditorModel.h> // PastePatienceMs
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,7 +16,7 @@ constexpr DWORD Pause = 15;
 // How long a paste waits for the clipboard's text: the program holding it
 // may have put it there to be rendered only when asked (delayed rendering),
 // and GetClipboardData waits for it with no bound.
-constexpr ULONGLONG RenderPatience = 1000;
+constexpr ULONGLONG RenderPatience = PastePatienceMs;
 
 // Waits up to `milliseconds`, or until `handle` (when given) is signalled,
 // handling what keeps the window alive meanwhile (painting, timers, messages

@@ -605,6 +605,38 @@ def send_delete_window(display_name, window):
             raise E2EError("XSendEvent failed")
 
 
+class SilentClipboardOwner:
+    """Another program holding the CLIPBOARD selection that answers no request for it, as a hung one does:
+    its own connection, whose events it never reads, until close()."""
+
+    def __init__(self, display_name):
+        self.xlib = _load_xlib()
+        for name, result, arguments in (
+                ("XDefaultRootWindow", ctypes.c_ulong, [ctypes.c_void_p]),
+                ("XCreateSimpleWindow", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4
+                 + [ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]),
+                ("XSetSelectionOwner", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                                      ctypes.c_ulong])):
+            function = getattr(self.xlib, name)
+            function.restype, function.argtypes = result, arguments
+        self.display = self.xlib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise E2EError("cannot open display %s" % display_name)
+        window = self.xlib.XCreateSimpleWindow(self.display, self.xlib.XDefaultRootWindow(self.display),
+                                               0, 0, 1, 1, 0, 0, 0)
+        clipboard = self.xlib.XInternAtom(self.display, b"CLIPBOARD", False)
+        self.xlib.XSetSelectionOwner(self.display, clipboard, window, 0)  # CurrentTime
+        self.xlib.XSync(self.display, False)
+        if selection_owner(display_name, b"CLIPBOARD") != window:
+            self.close()
+            raise E2EError("the silent owner did not get the clipboard")
+
+    def close(self):
+        if self.display:
+            self.xlib.XCloseDisplay(self.display)
+            self.display = None
+
+
 def selection_owner(display_name, selection):
     """The window that owns a selection such as b"CLIPBOARD_MANAGER", or 0 for none."""
     with _Connection(display_name) as (xlib, display):
