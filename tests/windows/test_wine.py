@@ -701,8 +701,11 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
                    max(0.0, pasted + 2.0 - time.monotonic()))
         told = "Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę."
         wait_until("one beep and why nothing was pasted", lambda: tellings() == (beeps + 1, descriptions + [told]))
+        # Its program gone, the clipboard is free again (at once, or once the
+        # editor's wait for it has ended); set as a Windows program sets it.
         wine.end_probe(holder)
-        WINE.set_clipboard("de")
+        wait_until("the clipboard to take text again",
+                   lambda: WINE.ask_probe("set-clipboard", *wine.utf16_units("de"))[0] == 0)
         WINE.key("ctrl+v")
         WINE.wait_for_memo("abcde")
         self.assertEqual(tellings(), (beeps + 1, descriptions + [told]), "told once")
