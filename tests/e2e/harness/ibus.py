@@ -7,7 +7,10 @@ program, no emoji extension) and the tests' own engine
 (harness/ibus_engine.py, run by the system's python3 for its
 gi.repository.IBus), made the global engine. A program started with
 `program_env()` in its environment types through it: its Qt uses the ibus
-input context plugin and finds this daemon by its address file.
+input context plugin and finds this daemon by its address file (not a
+desktop's own daemon, such as GNOME Shell's). With `xim=True` ibus's XIM
+server runs too, and any X program started so (Wine) types through X's
+input method protocol.
 
 `commit(desktop, text)` has the engine commit `text` to the focused
 program, as an input method does when its composition ends (the commit,
