@@ -289,8 +289,14 @@ void TForm1::showRemaining()
         QMetaObject::invokeMethod(this, &TForm1::announceCountAtNothing, Qt::QueuedConnection);
     }
     shownRemaining = remaining;
-    // Whatever a refused key made the editor's description say is old news now.
-    if (Memo1->accessibleDescription() != memoDescription)
+    // What a cut or a refusal made the editor's description say holds until
+    // the next edit, and is old news then. Qt's editor says its text changed
+    // also when none of it did: every input method event that carries
+    // attributes is an edit block of its document. ibus-m17n follows each
+    // commit with its emptied preedit, drawn with an underline, a moment
+    // later: seen with Qt 6.4, whose editor then said its text changed and
+    // took away what the commit was told.
+    if (Memo1->accessibleDescription() != memoDescription && Memo1->statusText() != toldAbout)
         Memo1->setAccessibleDescription(memoDescription);
 }
 
@@ -304,6 +310,7 @@ void TForm1::announceLimit(const QString &message)
 {
     // The core's words say what was refused or cut, why, and what is left.
     countToAnnounce = false;
+    toldAbout = Memo1->statusText();
     // The editor's description says it for as long as it is news, for a
     // screen reader asked where the user is (Orca's KP_Enter). A second
     // refusal in a row is told again, whether or not Qt sends an event for

@@ -70,7 +70,7 @@ protected:
 
 private:
     // Shows how much is left after every edit, and lets the editor's
-    // description say so when it refuses a key.
+    // description say what a cut or refusal left out, until the next edit.
     void showRemaining();
     void announceLimit(const QString &message);
     // Announces the count once it has come down to nothing, unless the
@@ -91,6 +91,7 @@ private:
     Announcer *announcer = nullptr;
     int shownRemaining = -1;      // the count as last shown
     bool countToAnnounce = false;  // the count came down to nothing and has not been told
+    QString toldAbout;         // Memo1's text when its description last told of a cut or refusal
     std::function<void()> afterFirstFrame;
     bool centreWhenFramed = false;   // the frame came too late to be centred before showing
 };

@@ -16,8 +16,11 @@ bounded waits, the exact wait for the clipboard, pictures, the artifacts
 folder, the runner and its skip. `harness.cases` holds the cases every
 platform is held to; `harness.atspi` reads the program as assistive tools do
 (the count of what is left, on X11 and sway); `harness.orca` runs the Orca
-screen reader and says what it spoke (Desktop.screen_reader(), on X11). Only the Python standard library
-is used.
+screen reader and says what it spoke (Desktop.screen_reader(), on X11);
+`harness.ibus` runs a real input method (ibus) for a Linux desktop's
+programs and commits through it. Only the Python standard library is used
+(the ibus engine, a program of its own, runs on the system's python3 with
+the IBus bindings).
 """
 
 import ctypes
@@ -371,6 +374,11 @@ class Desktop:
         (harness.orca.ScreenReader: what it says, its commands); it ends with the desktop. Programs it is
         to hear are started with accessible=True."""
         raise NotImplementedError
+
+    def start_options(self, path):
+        """What start() needs for bring_in() to drive `path` (on X11, "commit" needs the program on an input
+        method): options for start(), none by default."""
+        return {}
 
     def bring_in(self, app, path, text):
         """Brings text into the program's focused editor by `path` (see harness.cases.PATHS): here the
