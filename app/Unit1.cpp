@@ -152,12 +152,6 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
         if (old == list)
             list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     });
-    // What a refusal made the editor's description say is old news once the
-    // user has left the editor: coming back, they hear its own description.
-    connect(qApp, &QApplication::focusChanged, Memo1, [this](QWidget *old, QWidget *) {
-        if (old == Memo1 && Memo1->accessibleDescription() != memoDescription)
-            Memo1->setAccessibleDescription(memoDescription);
-    });
 
     Timer1->setInterval(PreviewRefreshPeriod);
     Timer1->start();

@@ -39,13 +39,16 @@ EDITOR_NAME = "Opis statusu"
 
 # Every time Orca speaks of the count, from the start to the end of the
 # test, in order: once when it comes down to nothing, never at every key;
-# each refusal and cut once, in the core's words, which say the count
-# themselves; and once on request, from the status bar.
+# each refusal and cut once as it happens, in the core's words, which say
+# the count themselves; the last of them again with the editor's name when
+# the focus comes back to it (its description tells of it until the next
+# edit); and once on request, from the status bar.
 HEARD_OF_THE_COUNT = [
     "Zostało 0 znaków",
     "Osiągnięto limit 70 znaków. Zostało 0 znaków",
     "Osiągnięto limit 70 znaków. Zostało 0 znaków",
     "Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków",
+    "Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa",
     "Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa",
     "Został 1 znak",
 ]
