@@ -100,9 +100,9 @@ TOLD = {
 }
 
 NO_INPUT_METHOD = "no input method commits end to end on this back end yet (harness.ibus runs ibus for a Linux " \
-                  "desktop; on X11 it commits, on Wine the probe posts WM_IME_CHAR); " \
+                  "desktop; on X11 and GNOME it commits, on Wine the probe posts WM_IME_CHAR); " \
                   "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent"
-COMMITTING = ("wine", "x11")
+COMMITTING = ("wine", "x11", "gnome")
 
 # Cases a back end cannot drive, with the reason: {case name: (back ends, why)}.
 ONLY = {
