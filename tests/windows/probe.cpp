@@ -26,6 +26,13 @@
 //   lumiko_probe post-ime-chars TITLE ID HEX...
 //                                  the same with WM_IME_CHAR, as an input
 //                                  method hands over its result
+//   lumiko_probe type-units HEX...
+//                                  types each UTF-16 code unit (in
+//                                  hexadecimal) as a key of its own, pressed
+//                                  and released, through one SendInput with
+//                                  KEYEVENTF_UNICODE, as the emoji panel and
+//                                  on-screen keyboards type, into whatever
+//                                  has the keyboard focus
 //   lumiko_probe send-text TITLE ID replacesel|settext HEX...
 //                                  sends EM_REPLACESEL (undoable) or WM_SETTEXT
 //                                  with the text of those code units to that
@@ -396,6 +403,22 @@ int postTogether(HWND control, UINT message, const std::wstring &units)
     return result;
 }
 
+int typeUnits(const std::wstring &units)
+{
+    std::vector<INPUT> keys;
+    for (const wchar_t unit : units) {
+        for (const DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+            INPUT key{};
+            key.type = INPUT_KEYBOARD;
+            key.ki.wScan = unit;
+            key.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            keys.push_back(key);
+        }
+    }
+    const UINT sent = SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    return sent == keys.size() ? 0 : 1;
+}
+
 int setClipboard(const std::wstring &text)
 {
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
@@ -649,6 +672,8 @@ int runCommand(int argc, wchar_t **argv)
     }
     if (command == L"set-clipboard")
         return setClipboard(unitsOf(argv + 2, argc - 2));
+    if (command == L"type-units" && argc >= 3)
+        return typeUnits(unitsOf(argv + 2, argc - 2));
     if (command == L"send" && argc == 7) {
         const HWND control = controlOf(argv[2], argv[3]);
         if (!control)
@@ -665,7 +690,7 @@ int runCommand(int argc, wchar_t **argv)
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
-                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | "
+                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | type-units HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | key VK | layout TITLE | version FILE | folders | "
                          "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
                          "set-user-value KEY NAME dword|string DATA | serve\n");

@@ -424,6 +424,13 @@ class Wine(x11.XServer):
         self._keys_sent = True
         super().key(*names)
 
+    def type_key_by_key(self, text):
+        """Types `text` as the emoji panel and on-screen keyboards do: each UTF-16 unit a key of its own
+        (VK_PACKET), all sent in one SendInput once the keys sent before have been handled."""
+        self._settle_keys()
+        self.ask_probe("type-units", *utf16_units(text), check=True)
+        self._keys_sent = True
+
     def commit_to_memo(self, text, message="ime"):
         """Hands `text` to Memo1 as an input method does, its code units queued together:
         as WM_IME_CHAR ("ime") or as WM_CHAR ("chars", a surrogate pair as two halves)."""
