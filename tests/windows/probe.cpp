@@ -26,13 +26,16 @@
 //   lumiko_probe post-ime-chars TITLE ID HEX...
 //                                  the same with WM_IME_CHAR, as an input
 //                                  method hands over its result
-//   lumiko_probe type-units HEX...
+//   lumiko_probe type-units TITLE ID together|apart HEX...
 //                                  types each UTF-16 code unit (in
 //                                  hexadecimal) as a key of its own, pressed
-//                                  and released, through one SendInput with
+//                                  and released, through SendInput with
 //                                  KEYEVENTF_UNICODE, as the emoji panel and
 //                                  on-screen keyboards type, into whatever
-//                                  has the keyboard focus
+//                                  has the keyboard focus (that window's
+//                                  control ID): together in one SendInput,
+//                                  or apart, each once that control's thread
+//                                  has handled the one before
 //   lumiko_probe send-text TITLE ID replacesel|settext HEX...
 //                                  sends EM_REPLACESEL (undoable) or WM_SETTEXT
 //                                  with the text of those code units to that
@@ -403,7 +406,21 @@ int postTogether(HWND control, UINT message, const std::wstring &units)
     return result;
 }
 
-int typeUnits(const std::wstring &units)
+// Waits until `control`'s thread has handled what was queued for it before:
+// a message sent is handled as the thread next looks at its queue, before
+// what is posted or typed there. A key's press is taken, then the WM_CHAR it
+// posts, then its release: three rounds see them all through.
+bool awaitHandled(HWND control)
+{
+    for (int round = 0; round < 3; ++round) {
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(control, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer))
+            return false;
+    }
+    return true;
+}
+
+int typeUnits(HWND control, bool apart, const std::wstring &units)
 {
     std::vector<INPUT> keys;
     for (const wchar_t unit : units) {
@@ -415,8 +432,13 @@ int typeUnits(const std::wstring &units)
             keys.push_back(key);
         }
     }
-    const UINT sent = SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-    return sent == keys.size() ? 0 : 1;
+    if (!apart)
+        return SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)) == keys.size() ? 0 : 1;
+    for (std::size_t at = 0; at < keys.size(); at += 2) {
+        if (SendInput(2, keys.data() + at, sizeof(INPUT)) != 2 || !awaitHandled(control))
+            return 1;
+    }
+    return 0;
 }
 
 int setClipboard(const std::wstring &text)
@@ -672,8 +694,13 @@ int runCommand(int argc, wchar_t **argv)
     }
     if (command == L"set-clipboard")
         return setClipboard(unitsOf(argv + 2, argc - 2));
-    if (command == L"type-units" && argc >= 3)
-        return typeUnits(unitsOf(argv + 2, argc - 2));
+    if (command == L"type-units" && argc >= 6) {
+        const HWND control = controlOf(argv[2], argv[3]);
+        const std::wstring how = argv[4];
+        if (!control || (how != L"together" && how != L"apart"))
+            return 1;
+        return typeUnits(control, how == L"apart", unitsOf(argv + 5, argc - 5));
+    }
     if (command == L"send" && argc == 7) {
         const HWND control = controlOf(argv[2], argv[3]);
         if (!control)
@@ -690,7 +717,7 @@ int runCommand(int argc, wchar_t **argv)
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
-                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | type-units HEX... | "
+                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | type-units TITLE ID together|apart HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | key VK | layout TITLE | version FILE | folders | "
                          "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
                          "set-user-value KEY NAME dword|string DATA | serve\n");

@@ -424,11 +424,13 @@ class Wine(x11.XServer):
         self._keys_sent = True
         super().key(*names)
 
-    def type_key_by_key(self, text):
+    def type_key_by_key(self, text, together=False):
         """Types `text` as the emoji panel and on-screen keyboards do: each UTF-16 unit a key of its own
-        (VK_PACKET), all sent in one SendInput once the keys sent before have been handled."""
+        (VK_PACKET, through SendInput), once the keys sent before have been handled; each unit once the
+        editor has handled the one before, or all `together`, in one SendInput, which the editor may take
+        in one go or in any pieces."""
         self._settle_keys()
-        self.ask_probe("type-units", *utf16_units(text), check=True)
+        self._to_memo("type-units", "together" if together else "apart", *utf16_units(text))
         self._keys_sent = True
 
     def commit_to_memo(self, text, message="ime"):
