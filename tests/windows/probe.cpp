@@ -34,8 +34,11 @@
 //                                  on-screen keyboards type, into whatever
 //                                  has the keyboard focus (that window's
 //                                  control ID): together in one SendInput,
-//                                  or apart, each once that control's thread
-//                                  has handled the one before
+//                                  or apart, each in a SendInput of its own
+//                                  once that control's thread has answered
+//                                  three sent messages (it answers them while
+//                                  it looks for more units queued, so it may
+//                                  still find the next with the one before)
 //   lumiko_probe send-text TITLE ID replacesel|settext HEX...
 //                                  sends EM_REPLACESEL (undoable) or WM_SETTEXT
 //                                  with the text of those code units to that
@@ -406,10 +409,11 @@ int postTogether(HWND control, UINT message, const std::wstring &units)
     return result;
 }
 
-// Waits until `control`'s thread has handled what was queued for it before:
-// a message sent is handled as the thread next looks at its queue, before
-// what is posted or typed there. A key's press is taken, then the WM_CHAR it
-// posts, then its release: three rounds see them all through.
+// Waits until `control`'s thread has looked at its queue three times: a
+// message sent is handled as the thread next looks, before what is posted or
+// typed there, and a key's press is taken, then the WM_CHAR it posts, then
+// its release. A thread that looks at its queue while it handles a key (the
+// editor does, for units queued behind it) answers sooner.
 bool awaitHandled(HWND control)
 {
     for (int round = 0; round < 3; ++round) {
