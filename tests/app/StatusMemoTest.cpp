@@ -468,9 +468,11 @@ private slots:
         QFETCH(QString, description);
         QTest::keyClicks(memo.get(), QString(typedFirst, u'x'));
         QSignalSpy told(memo.get(), &StatusMemo::limitReached);
-        for (const uint codePoint : character.toUcs4())
+        for (const uint unit : character.toUcs4()) {
+            const char32_t codePoint = unit;
             QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QString::fromUcs4(&codePoint, 1),
                                 Qt::NoModifier);
+        }
         QCOMPARE(memo->statusText(), status);
         QCOMPARE(memo->remaining(), remaining);
         QCOMPARE(told.isEmpty() ? QString() : told.last().first().toString(), description);
