@@ -480,11 +480,14 @@ class WindowReader:
         return form.value, value
 
     def viewable_of(self, pid):
-        """The viewable windows anywhere in the tree whose _NET_WM_PID is `pid`, in the tree's order."""
+        """The viewable windows anywhere in the tree whose _NET_WM_PID is `pid`, in the tree's order, each
+        once (a window reparented into its frame while the tree is read is met twice)."""
         found, stack = [], [self.root]
         while stack:
             window = stack.pop(0)
             stack[:0] = self._children(window)
+            if window in found:
+                continue
             owner = self._property(window, self.pid_atom)
             if owner and owner[0] == 32 and len(owner[1]) >= ctypes.sizeof(ctypes.c_long) \
                     and ctypes.c_long.from_buffer_copy(owner[1], 0).value == pid and self._viewable(window):
