@@ -2,8 +2,10 @@
 
 #include "StatusLength.h"
 #include "Utf16.h"
+#include "X11.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -299,9 +301,32 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
     tell(answer);
 }
 
+bool StatusMemo::unanswered(const QMimeData *source)
+{
+    // Qt's X11 clipboard (6.4) waits up to 5 s for each request it makes of
+    // the program holding the selection, a paste making two or three, with
+    // the window frozen and nothing told; an owner that never answers froze
+    // it for 15 s. The owner is asked first, here, with the paste's
+    // patience; none of this program's own selections is asked.
+    if (source == nullptr)
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        const bool primary = mode == QClipboard::Selection;
+        if ((primary && !clipboard->supportsSelection()) || source != clipboard->mimeData(mode))
+            continue;
+        const bool own = primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+        return !own && X11SelectionAnswers(primary, PastePatienceMs) == false;
+    }
+    return false;
+}
+
 bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     // Only text goes in: a drag of rich text alone is not taken for nothing.
+    // The menu's paste is offered only when the clipboard answers.
+    if (unanswered(source))
+        return false;
     const std::optional<QString> text = OfferedText(source);
     return text && !text->isEmpty();
 }
@@ -310,6 +335,14 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
     // Ctrl+V, Shift+Insert, the menu's paste, the middle button and a drop
     // all come here.
+    if (!dropping && unanswered(source)) {
+        // Nothing came: told as the core words it.
+        const EditAnswer nothing = AnswerUnansweredPaste(Utf16View(document()->toRawText()), selection());
+        apply(nothing);
+        tell(nothing);
+        lastInsert = nothing.telling;
+        return;
+    }
     const std::optional<QString> text = OfferedText(source);
     if (!text)
         return;

@@ -63,6 +63,9 @@ private:
     void checkChange();
     // Makes the document hold `target`, touching only what differs.
     void holdText(const QString &target);
+    // Whether `source` is the clipboard's (or the X selection's) text, held
+    // by another program that does not answer within the paste's patience.
+    static bool unanswered(const QMimeData *source);
 
     // The model's answer to a drop of the current drag, where it is now.
     EditAnswer dropAnswer(const QDropEvent &event) const;

@@ -349,6 +349,20 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
     return answer;
 }
 
+EditAnswer AnswerUnansweredPaste(std::u16string_view text, TextSelection selection)
+{
+    EditAnswer answer;
+    selection.anchor = std::min(selection.anchor, text.size());
+    selection.caret = std::min(selection.caret, text.size());
+    answer.selection = selection;
+    answer.replaced = {selection.start(), selection.start()};
+    answer.remaining = StatusRemaining(text);
+    answer.telling = Telling::Refused;
+    answer.leftOut = LeftOut::Unanswered;
+    answer.description = CutOrRefusalText(answer, InputWay::Paste);
+    return answer;
+}
+
 std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer)
 {
     const std::size_t start = std::min(answer.replaced.start, text.size());
@@ -365,6 +379,8 @@ std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
         return {};
     if (answer.leftOut == LeftOut::Invisible)
         return u"Nie wstawiono niczego: tekst zawiera same niewidoczne znaki sterujące.";
+    if (answer.leftOut == LeftOut::Unanswered)
+        return u"Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę.";
     std::u16string text;
     // A key refused needs no count; a cut and anything but a key say how
     // much went in.

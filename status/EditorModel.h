@@ -80,6 +80,7 @@ enum class LeftOut {
     LineBreak,  // a line break, which needs two characters
     Cluster,    // a character made of several code points (a flag, an emoji family) needing more than was left
     Invisible,  // the input held only characters that never go in (control characters)
+    Unanswered, // a paste whose clipboard never handed its text over (AnswerUnansweredPaste)
 };
 
 struct EditAnswer {
@@ -153,6 +154,16 @@ private:
 // The text once `answer` is applied to `text`: for tests, fuzzers and an
 // editor that holds its text itself.
 std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer);
+
+// The answer to a paste whose text never came: the program holding the
+// clipboard did not hand it over in time (it put its text there to be
+// rendered when asked, and did not render it). Nothing goes in, and the user
+// is told, as of a refusal.
+EditAnswer AnswerUnansweredPaste(std::u16string_view text, TextSelection selection);
+
+// How long a paste waits, at most, for the program holding the clipboard to
+// hand its text over, in milliseconds.
+constexpr int PastePatienceMs = 1000;
 
 // What a text offered from outside comes to before the limit: the line
 // breaks, tab, control characters and reserved characters decided as above,

@@ -311,9 +311,18 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         }
         break;
     }
-    case WM_PASTE:
-        put(edit, InputWay::Paste, ClipboardText(edit));
+    case WM_PASTE: {
+        // A clipboard whose owner does not hand its text over in time gives
+        // nothing, and the user is told, as the core words it.
+        const ClipboardRead read = ClipboardText(edit);
+        if (read.answered) {
+            put(edit, InputWay::Paste, read.text);
+        } else {
+            const TextRange selected = selectionOf(edit);
+            apply(edit, AnswerUnansweredPaste(TextOf(edit), {selected.start, selected.end}));
+        }
         return 0;
+    }
     // Text sent by another program or an assistive tool; the editor's own
     // changes go to the edit directly.
     case EM_REPLACESEL: {

@@ -74,6 +74,15 @@ class GnomeTest(cases.SharedCases, harness.TestCase):
         self.desktop.type_text("x")
         wait_until("the bell", lambda: self.desktop.bells() == bells + 1)
 
+    def test_an_input_method_reaches_the_editor(self):
+        # GNOME's input method is IBus. A GNOME session on Wayland names no
+        # input method module to X11 programs; the program, on XWayland,
+        # types through IBus all the same.
+        app = self.start(input_method=True)
+        self.desktop.bring_in(app, "commit", "żółw \U0001F1F5\U0001F1F1")
+        app.click(BUTTON_COPY)
+        self.assertClipboard("żółw \U0001F1F5\U0001F1F1".encode())
+
     def test_about_box_over_its_window(self):
         app = self.start()
         app.click(BUTTON_ABOUT)

@@ -116,6 +116,19 @@ TEST(EditorModel, WhatDoesNotGoInWholeIsTold)
     }
 }
 
+// A clipboard whose owner never hands its text over: nothing goes in, the
+// selection stays, and the user is told why, as of a refusal.
+TEST(EditorModel, APasteWhoseClipboardNeverAnswersIsToldAsRefused)
+{
+    const EditAnswer answer = AnswerUnansweredPaste(u"abc", {3, 1});
+    EXPECT_EQ(AppliedText(u"abc", answer), u"abc");
+    EXPECT_EQ(answer.selection, (TextSelection{3, 1}));
+    EXPECT_EQ(answer.telling, Telling::Refused);
+    EXPECT_TRUE(answer.rings());
+    EXPECT_EQ(answer.remaining, 67);
+    EXPECT_EQ(answer.description, u"Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę.");
+}
+
 TEST(EditorModel, TheEditComesInTheEditorsOwnForm)
 {
     const struct {

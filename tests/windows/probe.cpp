@@ -337,6 +337,29 @@ int printVersion(const wchar_t *file)
     return 0;
 }
 
+// Puts text on the clipboard to be rendered when asked (delayed rendering)
+// and never renders it: the window that owns it reads no message until this
+// program's input ends, so a WM_RENDERFORMAT sent to it waits unanswered.
+int holdClipboardUnrendered()
+{
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!owner || !OpenClipboard(owner)) {
+        printLine(L"cannot open the clipboard");
+        return 1;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    CloseClipboard();
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+        printLine(L"cannot offer text");
+        return 1;
+    }
+    printLine(L"held");
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
 int holdClipboardWhileCopying(const wchar_t *title, int milliseconds, bool close)
 {
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
@@ -635,6 +658,8 @@ int runCommand(int argc, wchar_t **argv)
         return printVersion(argv[2]);
     if (command == L"hold-clipboard-while-copying" && (argc == 4 || (argc == 5 && std::wstring(argv[4]) == L"close")))
         return holdClipboardWhileCopying(argv[2], std::stoi(argv[3]), argc == 5);
+    if (command == L"hold-clipboard-unrendered" && argc == 2)
+        return holdClipboardUnrendered();
     if (command == L"hold-clipboard" && argc == 2)
         return holdClipboard();
     if (command == L"modules" && argc == 3)
@@ -718,7 +743,7 @@ int runCommand(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-unrendered | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
                          "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | type-units TITLE ID together|apart HEX... | "
@@ -747,7 +772,7 @@ int runServedCommand(std::vector<std::wstring> &words)
     // These wait on this program's input or hold the clipboard for long:
     // each is a process of its own, which the tests end when they are done.
     if (command == L"serve" || command == L"edit" || command == L"hold-clipboard"
-        || command == L"hold-clipboard-while-copying") {
+        || command == L"hold-clipboard-unrendered" || command == L"hold-clipboard-while-copying") {
         std::fprintf(stderr, "lumiko_probe serve: %ls runs as a program of its own\n", command.c_str());
         return 2;
     }

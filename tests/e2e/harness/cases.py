@@ -54,6 +54,12 @@ EMOJI_KEYS = [
 # ONLY names the rest.
 FLAG = "\U0001F1F5\U0001F1F1"
 NINETY_FIVE = "".join("%02d-" % n for n in range(32))[:95]   # no two pieces alike: a cut shows where it fell
+# What input methods commit whole: Devanagari "kṣā" (क ् ष ा, one character
+# of four code points), "namaste" (न म स्ते: the last of four), and Vietnamese
+# "tiếng" (five, ế precomposed).
+DEVANAGARI_KSHA = "\u0915\u094D\u0937\u093E"
+NAMASTE = "\u0928\u092E\u0938\u094D\u0924\u0947"
+TIENG = "ti\u1EBFng"
 
 # Whatever does not go in whole is told: one bell where the back end hears
 # it (XKB on X11), and the editor's description, read as assistive tools read
@@ -69,6 +75,11 @@ CUTS_TOLD = [
     # A flag at 69 goes in whole or not at all, and the count stays at one.
     ("flag_pasted_at_69", "ctrl+v", "a" * 69, FLAG, "a" * 69, "Został 1 znak"),
     ("flag_committed_at_69", "commit", "a" * 69, FLAG, "a" * 69, "Został 1 znak"),
+    # Words an input method composes and commits whole, where only a part
+    # fits: cut between the characters a reader sees.
+    ("devanagari_committed_at_68", "commit", "a" * 68, DEVANAGARI_KSHA, "a" * 68, "Zostały 2 znaki"),
+    ("devanagari_word_committed_at_66", "commit", "a" * 66, NAMASTE, "a" * 66 + NAMASTE[:2], "Zostały 2 znaki"),
+    ("vietnamese_word_committed_at_68", "commit", "a" * 68, TIENG, "a" * 68 + "ti", "Zostało 0 znaków"),
     # Another program's text, sent to the Windows editor.
     ("em_replacesel_95", "EM_REPLACESEL", "", NINETY_FIVE, NINETY_FIVE[:70], "Zostało 0 znaków"),
     ("em_replacesel_10_at_70", "EM_REPLACESEL", DIGITS, NINETY_FIVE[:10], DIGITS, "Zostało 0 znaków"),
@@ -81,6 +92,11 @@ TOLD = {
     NINETY_FIVE: "Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
     NINETY_FIVE[:10]: "Wstawiono 0 z 10 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
     FLAG: "Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % FLAG,
+    DEVANAGARI_KSHA: "Wstawiono 0 z 4 znaków. Osiągnięto limit 70 znaków. Zostały 2 znaki, "
+                     "a „\u0915\u094D\u0937\u093E” liczy się za 4 znaki.",
+    NAMASTE: "Wstawiono 2 z 6 znaków. Osiągnięto limit 70 znaków. Zostały 2 znaki, "
+             "a „\u0938\u094D\u0924\u0947” liczy się za 4 znaki.",
+    TIENG: "Wstawiono 2 z 5 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
 }
 
 # A character typed key by key, as a keyboard that types any character types
@@ -117,15 +133,20 @@ KEY_BY_KEY = [
 # is known to come as a key event of its own.
 KEY_BY_KEY_PLATFORMS = ("x11", "wine")
 
-NO_INPUT_METHOD = "no input method commits end to end here (xdotool and a virtual keyboard send keys); " \
-                  "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent (on Wine the probe posts WM_IME_CHAR)"
+NO_INPUT_METHOD = "no input method commits end to end on this back end yet (harness.ibus runs ibus for a Linux " \
+                  "desktop; on X11 and GNOME it commits, on Wine the probe posts WM_IME_CHAR); " \
+                  "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent"
+COMMITTING = ("wine", "x11", "gnome")
 
 # Cases a back end cannot drive, with the reason: {case name: (back ends, why)}.
 ONLY = {
     "middle_click_95": (("x11",), "the middle click pastes X's PRIMARY selection, which only the X back end offers"),
     "drop_95": (("x11",), "the drop comes from a source speaking X's drag and drop"),
-    "commit_95": (("wine",), NO_INPUT_METHOD),
-    "flag_committed_at_69": (("wine",), NO_INPUT_METHOD),
+    "commit_95": (COMMITTING, NO_INPUT_METHOD),
+    "flag_committed_at_69": (COMMITTING, NO_INPUT_METHOD),
+    "devanagari_committed_at_68": (COMMITTING, NO_INPUT_METHOD),
+    "devanagari_word_committed_at_66": (COMMITTING, NO_INPUT_METHOD),
+    "vietnamese_word_committed_at_68": (COMMITTING, NO_INPUT_METHOD),
     "em_replacesel_95": (("wine",), "EM_REPLACESEL is a Windows edit control's message"),
     "em_replacesel_10_at_70": (("wine",), "EM_REPLACESEL is a Windows edit control's message"),
     "wm_settext_95": (("wine",), "WM_SETTEXT is a Windows message"),
@@ -172,7 +193,7 @@ class SharedCases:
         for name, path, typed, brought, copied, count in CUTS_TOLD:
             with self.subTest(name):
                 self._skip_unless_driven(name)
-                app = self.start(name=name, accessible=True)
+                app = self.start(name=name, accessible=True, **self.desktop.start_options(path))
                 self.desktop.type_text(typed)
                 bells = self.desktop.bells()
                 self.desktop.bring_in(app, path, brought)
@@ -185,6 +206,11 @@ class SharedCases:
                 self._copy_and_check(app, copied, count)
                 if bells is not None:
                     self.assertEqual(self.desktop.bells(), bells + 1, "the cut rang once")
+                # Told, it stays told until the next edit: "Kopiuj", pressed
+                # since, edits nothing (an input method's commit is followed by
+                # its preedit drawn afresh, which must not take the words away).
+                if app.editor_description() is not None:
+                    self.assertEqual(app.editor_description(), TOLD[brought], "what was cut, still told after Kopiuj")
 
     def test_shared_characters_typed_key_by_key_go_in_whole(self):
         if self.PLATFORM not in KEY_BY_KEY_PLATFORMS:

@@ -82,6 +82,7 @@ class Gnome(harness.Desktop):
         self.accessibility = None
         self._bell = None
         self._windows = None
+        self.ibus = None
         self._clipboard_holders = []
         self.folder = tempfile.mkdtemp(prefix="lumiko-gnome-")
         try:
@@ -215,11 +216,16 @@ class Gnome(harness.Desktop):
         except dbus.DBusError:
             return False
 
-    def start(self, label, extra_env=None, accessible=False):
+    def start(self, label, extra_env=None, accessible=False, input_method=False):
         """Starts the program as GNOME would; returns its App once its window has the keyboard focus.
-        `accessible`: on an accessibility bus of the harness's, so that the count can be read."""
+        `accessible`: on an accessibility bus of the harness's, so that the count can be read;
+        `input_method`: typing through the harness's ibus (input_method())."""
         self.drop_clipboard()
         env = dict(extra_env or {})
+        if input_method:
+            # Which daemon only: that the program types through IBus at all
+            # on GNOME is its own choice, as a GNOME session names no module.
+            env["IBUS_ADDRESS_FILE"] = self.input_method().address_file
         if accessible:
             if self.accessibility is None:
                 from harness import atspi
@@ -229,6 +235,23 @@ class Gnome(harness.Desktop):
         if accessible:
             self.app.accessibility = self.accessibility
         return self.app
+
+    def input_method(self):
+        """An ibus with the tests' committing engine (harness.ibus), beside the one the shell starts, whose
+        engine the shell sets as its input sources say; started on first need."""
+        if self.ibus is None:
+            from harness import ibus
+            self.ibus = ibus.InputMethod(self.env)
+        return self.ibus
+
+    def start_options(self, path):
+        return {"input_method": True} if path == "commit" else {}
+
+    def bring_in(self, app, path, text):
+        if path == "commit":
+            self.input_method().commit(self, text)
+        else:
+            super().bring_in(app, path, text)
 
     # --- windows, as the shell sees them -----------------------------------
 
@@ -348,6 +371,8 @@ class Gnome(harness.Desktop):
             self._windows.close()
         if self.accessibility is not None:
             self.accessibility.close()
+        if self.ibus is not None:
+            self.ibus.close()
         if self.bus is not None:
             self.bus.close()
         for process, _ in reversed(self.processes):

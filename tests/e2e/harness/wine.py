@@ -387,6 +387,10 @@ class Wine(x11.XServer):
         """The output of the probe's `command` for Memo1."""
         return self.ask_probe(command, MAIN_TITLE, str(MEMO1), *args, check=True)[1]
 
+    def start_options(self, path):
+        # The commits here are the probe's, not the X back end's ibus.
+        return {}
+
     def bring_in(self, app, path, text):
         """As on X11 (Wine's X clipboard), with what only Windows
         has: an input method's commit as WM_IME_CHAR units queued together (no input method runs under

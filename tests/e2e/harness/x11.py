@@ -7,6 +7,9 @@ command-line tool here does (sending a WM_DELETE_WINDOW client message, as a
 window manager's close button does, and putting Polish letters on the
 keyboard map) go through Xlib by ctypes.
 
+An input method's commits come from a real ibus on the display
+(`XServer.input_method()`, harness.ibus).
+
 There is no window manager on the display. Where one would give a newly
 mapped window the keyboard focus, `App.focus()` does the same
 (XSetInputFocus); everything else is left to the program.
@@ -53,8 +56,10 @@ class XServer(harness.Desktop):
         self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
         self.process = None
         self.accessibility = None
+        self.ibus = None
         self._windows = None
         self._clipboard_holders = []
+        self._screen_readers = []
         try:
             self.display = ":%d" % self._start_xvfb(width, height)
             self.env = self._environment()
@@ -109,9 +114,11 @@ class XServer(harness.Desktop):
         """Runs an X client against this display; returns its CompletedProcess."""
         return run_client(args, self.env, timeout, check)
 
-    def start(self, label, executable=None, extra_env=None, clipboard_free=True, accessible=False):
+    def start(self, label, executable=None, extra_env=None, clipboard_free=True, accessible=False,
+              input_method=False):
         """Starts the program (or `executable`), once nobody holds the clipboard unless `clipboard_free` is
-        false; gives its window the focus. `accessible`: on this server's accessibility bus."""
+        false; gives its window the focus. `accessible`: on this server's accessibility bus; `input_method`:
+        typing through this server's ibus (input_method())."""
         # The CLIPBOARD selection belongs to the program and goes with it:
         # each instance starts with nothing on it.
         if clipboard_free:
@@ -119,6 +126,8 @@ class XServer(harness.Desktop):
         env = dict(extra_env or {})
         if accessible:
             env.update(self.accessibility_bus().program_env())
+        if input_method:
+            env.update(self.input_method().program_env())
         app = App(self, executable or harness.EXECUTABLE, label, env)
         if accessible:
             app.accessibility = self.accessibility
@@ -131,6 +140,19 @@ class XServer(harness.Desktop):
             from harness import atspi
             self.accessibility = atspi.AccessibilityBus(self.env)
         return self.accessibility
+
+    def screen_reader(self, label="orca"):
+        from harness import orca
+        reader = orca.ScreenReader(self, self.accessibility_bus().env, label)
+        self._screen_readers.append(reader)
+        return reader
+
+    def input_method(self):
+        """The server's ibus with the tests' committing engine (harness.ibus), started on first need."""
+        if self.ibus is None:
+            from harness import ibus
+            self.ibus = ibus.InputMethod(self.env)
+        return self.ibus
 
     # --- windows -----------------------------------------------------------
 
@@ -225,8 +247,14 @@ class XServer(harness.Desktop):
     def bells(self):
         return self._bell.count
 
+    def start_options(self, path):
+        return {"input_method": True} if path == "commit" else {}
+
     def bring_in(self, app, path, text):
-        if path == "middle":
+        if path == "commit":
+            # An input method's commit, from a real ibus.
+            self.input_method().commit(self, text)
+        elif path == "middle":
             self.offer_primary(text.encode())
             self.click(*app.point(EDITOR), button=2)
         elif path == "drop":
@@ -303,8 +331,12 @@ class XServer(harness.Desktop):
         if getattr(self, "_windows", None) is not None:
             self._windows.close()
         self.drop_clipboard()
+        for reader in getattr(self, "_screen_readers", ()):
+            reader.close()
         if self.accessibility is not None:
             self.accessibility.close()
+        if getattr(self, "ibus", None) is not None:
+            self.ibus.close()
         _stop(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
@@ -587,6 +619,38 @@ def send_delete_window(display_name, window):
         event.xclient.data[1] = 0  # CurrentTime
         if not xlib.XSendEvent(display, window, False, 0, ctypes.byref(event)):
             raise E2EError("XSendEvent failed")
+
+
+class SilentClipboardOwner:
+    """Another program holding the CLIPBOARD selection that answers no request for it, as a hung one does:
+    its own connection, whose events it never reads, until close()."""
+
+    def __init__(self, display_name):
+        self.xlib = _load_xlib()
+        for name, result, arguments in (
+                ("XDefaultRootWindow", ctypes.c_ulong, [ctypes.c_void_p]),
+                ("XCreateSimpleWindow", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4
+                 + [ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]),
+                ("XSetSelectionOwner", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                                      ctypes.c_ulong])):
+            function = getattr(self.xlib, name)
+            function.restype, function.argtypes = result, arguments
+        self.display = self.xlib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise E2EError("cannot open display %s" % display_name)
+        window = self.xlib.XCreateSimpleWindow(self.display, self.xlib.XDefaultRootWindow(self.display),
+                                               0, 0, 1, 1, 0, 0, 0)
+        clipboard = self.xlib.XInternAtom(self.display, b"CLIPBOARD", False)
+        self.xlib.XSetSelectionOwner(self.display, clipboard, window, 0)  # CurrentTime
+        self.xlib.XSync(self.display, False)
+        if selection_owner(display_name, b"CLIPBOARD") != window:
+            self.close()
+            raise E2EError("the silent owner did not get the clipboard")
+
+    def close(self):
+        if self.display:
+            self.xlib.XCloseDisplay(self.display)
+            self.display = None
 
 
 def selection_owner(display_name, selection):
