@@ -119,6 +119,12 @@ void StatusMemo::apply(const EditAnswer &answer)
         cursor.setPosition(int(answer.replaced.end), QTextCursor::KeepAnchor);
         // The paragraph separators of the replacement become blocks.
         cursor.insertText(FromUtf16(answer.replacement));
+        // What is taken back of a character leaves nothing to undo: the
+        // undo of that removal alone would bring the half back, as the
+        // typing before it is a step of its own (Qt joins no removal to
+        // typing). The Windows edit's one-step undo is emptied alike.
+        if (answer.takesBack())
+            document()->clearUndoRedoStacks();
         applying = false;
         approved = document()->toRawText();
     }
@@ -129,9 +135,10 @@ void StatusMemo::apply(const EditAnswer &answer)
 
 void StatusMemo::tell(const EditAnswer &answer)
 {
-    if (!answer.rings())
+    if (!answer.tells())
         return;
-    QApplication::beep();
+    if (answer.rings())
+        QApplication::beep();
     emit limitReached(FromUtf16(answer.description));
 }
 
@@ -257,8 +264,13 @@ void StatusMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (typesText(*event)) {
+        // One code point a key, as X sends what is typed: the model hears
+        // what the keys before it left.
         const QString text = event->text();
-        put({InputWay::Typed, Utf16View(text)});
+        const EditAnswer answer = typing.answer(Utf16View(document()->toRawText()), selection(), InputWay::Typed,
+                                                Utf16View(text), LineBreakForm::ParagraphSeparator);
+        apply(answer);
+        tell(answer);
         ensureCursorVisible();
         event->accept();
         return;
@@ -281,7 +293,8 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
         const auto start = std::size_t(std::max(0, textCursor().position() + event->replacementStart()));
         selected = {start, start + std::size_t(event->replacementLength())};
     }
-    const EditAnswer answer = ask({InputWay::InputMethod, Utf16View(commit)}, selected);
+    const EditAnswer answer = typing.answer(Utf16View(document()->toRawText()), selected, InputWay::InputMethod,
+                                            Utf16View(commit), LineBreakForm::ParagraphSeparator);
     apply(answer);
     QInputMethodEvent preedit(event->preeditString(), event->attributes());
     QPlainTextEdit::inputMethodEvent(&preedit);

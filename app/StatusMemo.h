@@ -30,8 +30,9 @@ public:
 
 signals:
     // A key, a paste, a drop, an input method's text or a tool's text was
-    // refused or went in only in part; the bell has rung. `description`
-    // says how much went in and why, for assistive tools.
+    // refused or went in only in part; the bell has rung (once for a
+    // character refused over several keys, which is told again as each
+    // comes). `description` says how much went in and why, for assistive tools.
     void limitReached(const QString &description);
 
 protected:
@@ -77,6 +78,7 @@ private:
     // Answers a drag over the editor, and tells the user once when it is refused.
     void answerDrag(QDragMoveEvent &event);
 
+    KeyByKey typing;                   // what the keys typed just before left, for the model
     QString approved;                  // the document's raw text as the model last allowed it
     bool applying = false;             // the model's own edit is being applied
     bool dropping = false;             // what is inserted now is a drop

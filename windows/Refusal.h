@@ -9,5 +9,6 @@
 // the system's default beep, as the native edit control gives at its limit;
 // `why`, the core's words, as the editor's description for assistive tools;
 // and EN_MAXTEXT to the editor's parent, which takes that description away
-// at the next change.
-void RefuseInput(HWND edit, const std::u16string &why);
+// at the next change. Without `ring`, the description alone: the rest of a
+// character whose refusal rang at the key before.
+void RefuseInput(HWND edit, const std::u16string &why, bool ring = true);

@@ -26,6 +26,19 @@
 //   lumiko_probe post-ime-chars TITLE ID HEX...
 //                                  the same with WM_IME_CHAR, as an input
 //                                  method hands over its result
+//   lumiko_probe type-units TITLE ID together|apart HEX...
+//                                  types each UTF-16 code unit (in
+//                                  hexadecimal) as a key of its own, pressed
+//                                  and released, through SendInput with
+//                                  KEYEVENTF_UNICODE, as the emoji panel and
+//                                  on-screen keyboards type, into whatever
+//                                  has the keyboard focus (that window's
+//                                  control ID): together in one SendInput,
+//                                  or apart, each in a SendInput of its own
+//                                  once that control's thread has answered
+//                                  three sent messages (it answers them while
+//                                  it looks for more units queued, so it may
+//                                  still find the next with the one before)
 //   lumiko_probe send-text TITLE ID replacesel|settext HEX...
 //                                  sends EM_REPLACESEL (undoable) or WM_SETTEXT
 //                                  with the text of those code units to that
@@ -419,6 +432,42 @@ int postTogether(HWND control, UINT message, const std::wstring &units)
     return result;
 }
 
+// Waits until `control`'s thread has looked at its queue three times: a
+// message sent is handled as the thread next looks, before what is posted or
+// typed there, and a key's press is taken, then the WM_CHAR it posts, then
+// its release. A thread that looks at its queue while it handles a key (the
+// editor does, for units queued behind it) answers sooner.
+bool awaitHandled(HWND control)
+{
+    for (int round = 0; round < 3; ++round) {
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(control, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer))
+            return false;
+    }
+    return true;
+}
+
+int typeUnits(HWND control, bool apart, const std::wstring &units)
+{
+    std::vector<INPUT> keys;
+    for (const wchar_t unit : units) {
+        for (const DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+            INPUT key{};
+            key.type = INPUT_KEYBOARD;
+            key.ki.wScan = unit;
+            key.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            keys.push_back(key);
+        }
+    }
+    if (!apart)
+        return SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)) == keys.size() ? 0 : 1;
+    for (std::size_t at = 0; at < keys.size(); at += 2) {
+        if (SendInput(2, keys.data() + at, sizeof(INPUT)) != 2 || !awaitHandled(control))
+            return 1;
+    }
+    return 0;
+}
+
 int setClipboard(const std::wstring &text)
 {
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
@@ -674,6 +723,13 @@ int runCommand(int argc, wchar_t **argv)
     }
     if (command == L"set-clipboard")
         return setClipboard(unitsOf(argv + 2, argc - 2));
+    if (command == L"type-units" && argc >= 6) {
+        const HWND control = controlOf(argv[2], argv[3]);
+        const std::wstring how = argv[4];
+        if (!control || (how != L"together" && how != L"apart"))
+            return 1;
+        return typeUnits(control, how == L"apart", unitsOf(argv + 5, argc - 5));
+    }
     if (command == L"send" && argc == 7) {
         const HWND control = controlOf(argv[2], argv[3]);
         if (!control)
@@ -690,7 +746,7 @@ int runCommand(int argc, wchar_t **argv)
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard | hold-clipboard-unrendered | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
-                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | "
+                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | type-units TITLE ID together|apart HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | key VK | layout TITLE | version FILE | folders | "
                          "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
                          "set-user-value KEY NAME dword|string DATA | serve\n");

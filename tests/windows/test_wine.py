@@ -871,6 +871,26 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
                                lambda: tellings() == (beeps + 1, descriptions + told))
                 self.assertEqual(tellings(), (beeps + len(told), descriptions + told), "one beep and what was cut")
 
+    def test_units_typed_together_go_in_whole_or_not_at_all_told_once(self):
+        """The shared characters typed key by key (cases.KEY_BY_KEY), their UTF-16 units sent all together in
+        one SendInput, as an emoji panel's click sends them: however the editor takes them (gathered, or some
+        before the rest come), the character goes in whole or not at all, with one beep and its description."""
+        tellings = self.startCountingTellings()
+        for name, letters, character, copied, count, told in cases.KEY_BY_KEY:
+            with self.subTest(name):
+                self.emptyMemo()
+                WINE.set_clipboard("a" * letters)
+                WINE.key("ctrl+v")
+                self.waitForMemo("a" * letters, letters)
+                beeps, descriptions = tellings()
+                WINE.type_key_by_key(character, together=True)
+                WINE.wait_for_memo(copied)
+                if told is not None:
+                    wait_until("a beep and the description told",
+                               lambda: tellings()[0] == beeps + 1 and tellings()[1][-1:] == [told])
+                self.assertEqual(self.app.remaining(), count)
+                self.assertEqual(tellings()[0], beeps + (0 if told is None else 1), "one beep for a refusal")
+
     def test_a_real_input_methods_commits_cut_whole_and_told_once(self):
         """ibus commits through X's input method protocol, which Wine hands the editor as Windows input
         methods do (WM_IME_COMPOSITION with its result): the shared cases' commits, each cut between the

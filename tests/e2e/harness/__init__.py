@@ -369,6 +369,12 @@ class Desktop:
         """How many times the bell has rung on the desktop so far, or None where the back end cannot hear it."""
         return None
 
+    def type_key_by_key(self, text):
+        """Types `text` as a keyboard that types any character does, a character over several keys: on X
+        each code point is a key of its own (xdotool types so, as type_text does); Windows' back end
+        types each UTF-16 unit as a key of its own."""
+        self.type_text(text)
+
     def screen_reader(self, label="orca"):
         """Starts a screen reader, Orca, on the desktop's accessibility bus, speaking into a file
         (harness.orca.ScreenReader: what it says, its commands); it ends with the desktop. Programs it is

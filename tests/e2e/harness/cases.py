@@ -99,6 +99,40 @@ TOLD = {
     TIENG: "Wstawiono 2 z 5 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
 }
 
+# A character typed key by key, as a keyboard that types any character types
+# it (Desktop.type_key_by_key): X sends one code point a key, Windows one
+# UTF-16 unit a key (the emoji panel and on-screen keyboards, through
+# SendInput). It goes in whole or not at all: what its first keys put in is
+# taken back once it does not fit, its later keys go nowhere, and the
+# refusal rings once and names all of it.
+# (name, letters typed first, the character, copied, the count of what is
+# left, what the editor's description says, None when nothing is told)
+THUMB = "\U0001F44D\U0001F3FD"                            # thumbs up with a skin tone, two code points
+FAMILY = "\U0001F468\u200D\U0001F469\u200D\U0001F467"    # three emoji joined by two ZWJ, five code points
+AT_THE_LIMIT = "Osiągnięto limit 70 znaków. Zostało 0 znaków."
+KEY_BY_KEY = [
+    ("flag_at_67", 67, FLAG, "a" * 67 + FLAG, "Został 1 znak", None),
+    ("flag_at_68", 68, FLAG, "a" * 68 + FLAG, "Zostało 0 znaków", None),
+    ("flag_at_69", 69, FLAG, "a" * 69, "Został 1 znak",
+     "Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % FLAG),
+    ("flag_at_70", 70, FLAG, "a" * 70, "Zostało 0 znaków", AT_THE_LIMIT),
+    ("thumb_at_67", 67, THUMB, "a" * 67 + THUMB, "Został 1 znak", None),
+    ("thumb_at_68", 68, THUMB, "a" * 68 + THUMB, "Zostało 0 znaków", None),
+    ("thumb_at_69", 69, THUMB, "a" * 69, "Został 1 znak",
+     "Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % THUMB),
+    ("thumb_at_70", 70, THUMB, "a" * 70, "Zostało 0 znaków", AT_THE_LIMIT),
+    ("family_at_67", 67, FAMILY, "a" * 67, "Zostały 3 znaki",
+     "Osiągnięto limit 70 znaków. Zostały 3 znaki, a „%s” liczy się za 5 znaków." % FAMILY),
+    ("family_at_68", 68, FAMILY, "a" * 68, "Zostały 2 znaki",
+     "Osiągnięto limit 70 znaków. Zostały 2 znaki, a „%s” liczy się za 5 znaków." % FAMILY),
+    ("family_at_69", 69, FAMILY, "a" * 69, "Został 1 znak",
+     "Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 5 znaków." % FAMILY),
+    ("family_at_70", 70, FAMILY, "a" * 70, "Zostało 0 znaków", AT_THE_LIMIT),
+]
+# Where each code point (X11: xdotool) or each UTF-16 unit (Wine: SendInput)
+# is known to come as a key event of its own.
+KEY_BY_KEY_PLATFORMS = ("x11", "wine")
+
 NO_INPUT_METHOD = "no input method commits end to end on this back end yet (harness.ibus runs ibus for a Linux " \
                   "desktop; on X11 and GNOME it commits, on Wine the probe posts WM_IME_CHAR); " \
                   "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent"
@@ -177,6 +211,27 @@ class SharedCases:
                 # its preedit drawn afresh, which must not take the words away).
                 if app.editor_description() is not None:
                     self.assertEqual(app.editor_description(), TOLD[brought], "what was cut, still told after Kopiuj")
+
+    def test_shared_characters_typed_key_by_key_go_in_whole(self):
+        if self.PLATFORM not in KEY_BY_KEY_PLATFORMS:
+            self.skipTest("a character typed key by key is driven where each code point or unit is known to be "
+                          "a key event of its own: %s" % ", ".join(KEY_BY_KEY_PLATFORMS))
+        for name, letters, character, copied, count, told in KEY_BY_KEY:
+            with self.subTest(name):
+                app = self.start(name=name, accessible=True)
+                self.desktop.type_text("a" * letters)
+                bells = self.desktop.bells()
+                self.desktop.type_key_by_key(character)
+                if told is not None:
+                    if bells is not None:
+                        wait_until("the bell", lambda: self.desktop.bells() >= bells + 1, self.CLIPBOARD_TIMEOUT)
+                    if app.editor_description() is not None:
+                        wait_until("the editor to say what was refused", lambda: app.editor_description() == told,
+                                   self.CLIPBOARD_TIMEOUT)
+                self._copy_and_check(app, copied, count)
+                if bells is not None:
+                    self.assertEqual(self.desktop.bells(), bells + (0 if told is None else 1),
+                                     "one bell for a character refused, none for one that fits")
 
     def test_shared_emoji_kept_whole_by_the_keys_beside_it(self):
         for name, typed, pasted, keys, copied in EMOJI_KEYS:

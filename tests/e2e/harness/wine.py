@@ -428,6 +428,16 @@ class Wine(x11.XServer):
         self._keys_sent = True
         super().key(*names)
 
+    def type_key_by_key(self, text, together=False):
+        """Types `text` as the emoji panel and on-screen keyboards do: each UTF-16 unit a key of its own
+        (VK_PACKET, through SendInput), once the keys sent before have been handled; each unit in a
+        SendInput of its own once the editor's thread has answered after the one before (mostly after it
+        took it, though it answers while it looks for more units queued), or all `together` in one
+        SendInput, which the editor may take in one go or in any pieces."""
+        self._settle_keys()
+        self._to_memo("type-units", "together" if together else "apart", *utf16_units(text))
+        self._keys_sent = True
+
     def commit_to_memo(self, text, message="ime"):
         """Hands `text` to Memo1 as an input method does, its code units queued together:
         as WM_IME_CHAR ("ime") or as WM_CHAR ("chars", a surrogate pair as two halves)."""

@@ -33,6 +33,10 @@ from harness import (run_client, EDITOR, MAIN_TITLE, POLL_INTERVAL, SCREEN, STAR
 # Letters put on the test keyboard so that typing them is as reliable as
 # typing ASCII; see add_letters_to_keyboard().
 POLISH_LETTERS = "ąćęłńóśźż"
+# And the code points of the characters the shared cases type a code point a
+# key (harness.cases.KEY_BY_KEY): two regional indicators, a thumb and a skin
+# tone, a man, a woman, a girl and the zero-width joiner.
+EMOJI_PIECES = "\U0001F1F5\U0001F1F1\U0001F44D\U0001F3FD\U0001F468\U0001F469\U0001F467\u200D"
 
 # Milliseconds between keys (xdotool's default), and between the characters
 # of typed text where a test asks for it quicker: the server queues every key,
@@ -59,7 +63,7 @@ class XServer(harness.Desktop):
         try:
             self.display = ":%d" % self._start_xvfb(width, height)
             self.env = self._environment()
-            add_letters_to_keyboard(self.display, POLISH_LETTERS)
+            add_letters_to_keyboard(self.display, POLISH_LETTERS + EMOJI_PIECES)
             self._bell = BellListener(self.display)
         except BaseException:
             self.close()
@@ -700,7 +704,8 @@ def _keysym(character):
 
 
 def add_letters_to_keyboard(display_name, letters):
-    """Puts letters the keyboard map lacks on unused key codes, a lower and upper case pair a key.
+    """Puts letters the keyboard map lacks on unused key codes, a lower and upper case pair a key (a
+    character without cases twice).
 
     xdotool types a letter that is on no key by binding it to a spare key
     code for one press and unbinding it right after; a program that reads
