@@ -38,10 +38,21 @@ void ChoosePlatform()
     // KDE and sway frame Qt's Wayland windows themselves and stay on Wayland.
     if (!onGnome() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
-    // Seen on GNOME 43 with 6.4 (Debian 12); 6.8's plugin (Debian 13) read
-    // for the protocols it binds, not yet run on GNOME 48. A newer Qt is to
-    // be checked on GNOME again and this bound moved if it still falls short.
+    // Seen on GNOME 43 with 6.4 (Debian 12) and on GNOME 48 with 6.8
+    // (Debian 13), whose Wayland plugin binds text-input-v3 and
+    // xdg_wm_dialog_v1 there but no bell: through XWayland the refusals are
+    // heard on both. A newer Qt is to be checked on GNOME again and this
+    // bound moved if it still falls short.
     if (QLibraryInfo::version() >= QVersionNumber(6, 9))
         return;
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // GNOME's input method is IBus, whose daemon the shell starts itself.
+    // A GNOME session on Wayland names no input method module to its X11
+    // programs (im-config sets QT_IM_MODULE for X11 sessions only), and Qt's
+    // X11 platform without one only composes dead keys: the IBus module
+    // finds the shell's daemon by WAYLAND_DISPLAY, as GNOME's own programs
+    // do. A module the user chose is left alone; without ibus-daemon
+    // installed Qt falls back to composing.
+    if (qEnvironmentVariableIsEmpty("QT_IM_MODULE") && qEnvironmentVariableIsEmpty("QT_IM_MODULES"))
+        qputenv("QT_IM_MODULE", "ibus");
 }

@@ -105,6 +105,24 @@ ResultField::ResultField(QWidget *parent)
     Q_UNUSED(factoryInstalled);
 }
 
+void ResultField::focusInEvent(QFocusEvent *event)
+{
+    // Tabbed onto, QLineEdit selects all of its text (Qt 6.4 to 6.8), and
+    // tells assistive tools of the caret and the selection that moves before
+    // it tells them of the focus. Orca takes a caret moving in another
+    // object for the focus moving there silently and, when the focus comes,
+    // has nothing new to say: with text, the selection it reads out gives the
+    // text at least; on the empty field, Tab said nothing at all. There is
+    // nothing to select in an empty field: it takes the focus as from a
+    // click, which moves no caret, and the focus is spoken, name and all.
+    if (text().isEmpty() && event->reason() != Qt::MouseFocusReason) {
+        QFocusEvent quiet(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&quiet);
+        return;
+    }
+    QLineEdit::focusInEvent(event);
+}
+
 QRect ResultField::characterRect(int offset) const
 {
     const QString shown = text();

@@ -14,4 +14,7 @@ public:
 
     // Where character `offset` of the text is drawn, in the field's coordinates.
     QRect characterRect(int offset) const;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
 };

@@ -2,8 +2,10 @@
 
 #include "StatusLength.h"
 #include "Utf16.h"
+#include "X11.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
@@ -109,6 +111,12 @@ void StatusMemo::apply(const EditAnswer &answer)
         cursor.setPosition(int(answer.replaced.end), QTextCursor::KeepAnchor);
         // The paragraph separators of the replacement become blocks.
         cursor.insertText(FromUtf16(answer.replacement));
+        // What is taken back of a character leaves nothing to undo: the
+        // undo of that removal alone would bring the half back, as the
+        // typing before it is a step of its own (Qt joins no removal to
+        // typing). The Windows edit's one-step undo is emptied alike.
+        if (answer.takesBack())
+            document()->clearUndoRedoStacks();
         applying = false;
         approved = document()->toRawText();
     }
@@ -119,9 +127,10 @@ void StatusMemo::apply(const EditAnswer &answer)
 
 void StatusMemo::tell(const EditAnswer &answer)
 {
-    if (!answer.rings())
+    if (!answer.tells())
         return;
-    QApplication::beep();
+    if (answer.rings())
+        QApplication::beep();
     emit limitReached(FromUtf16(answer.description));
 }
 
@@ -264,8 +273,13 @@ void StatusMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (typesText(*event)) {
+        // One code point a key, as X sends what is typed: the model hears
+        // what the keys before it left.
         const QString text = event->text();
-        put({InputWay::Typed, Utf16View(text)});
+        const EditAnswer answer = typing.answer(Utf16View(document()->toRawText()), selection(), InputWay::Typed,
+                                                Utf16View(text), LineBreakForm::ParagraphSeparator);
+        apply(answer);
+        tell(answer);
         ensureCursorVisible();
         event->accept();
         return;
@@ -288,16 +302,40 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
         const auto start = std::size_t(std::max(0, textCursor().position() + event->replacementStart()));
         selected = {start, start + std::size_t(event->replacementLength())};
     }
-    const EditAnswer answer = ask({InputWay::InputMethod, Utf16View(commit)}, selected);
+    const EditAnswer answer = typing.answer(Utf16View(document()->toRawText()), selected, InputWay::InputMethod,
+                                            Utf16View(commit), LineBreakForm::ParagraphSeparator);
     apply(answer);
     QInputMethodEvent preedit(event->preeditString(), event->attributes());
     QPlainTextEdit::inputMethodEvent(&preedit);
     tell(answer);
 }
 
+bool StatusMemo::unanswered(const QMimeData *source)
+{
+    // Qt's X11 clipboard (6.4) waits up to 5 s for each request it makes of
+    // the program holding the selection, a paste making two or three, with
+    // the window frozen and nothing told; an owner that never answers froze
+    // it for 15 s. The owner is asked first, here, with the paste's
+    // patience; none of this program's own selections is asked.
+    if (source == nullptr)
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        const bool primary = mode == QClipboard::Selection;
+        if ((primary && !clipboard->supportsSelection()) || source != clipboard->mimeData(mode))
+            continue;
+        const bool own = primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+        return !own && X11SelectionAnswers(primary, PastePatienceMs) == false;
+    }
+    return false;
+}
+
 bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     // Only text goes in: a drag of rich text alone is not taken for nothing.
+    // The menu's paste is offered only when the clipboard answers.
+    if (unanswered(source))
+        return false;
     const std::optional<QString> text = OfferedText(source);
     return text && !text->isEmpty();
 }
@@ -306,6 +344,14 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
     // Ctrl+V, Shift+Insert, the menu's paste, the middle button and a drop
     // all come here.
+    if (!dropping && unanswered(source)) {
+        // Nothing came: told as the core words it.
+        const EditAnswer nothing = AnswerUnansweredPaste(Utf16View(document()->toRawText()), selection());
+        apply(nothing);
+        tell(nothing);
+        lastInsert = nothing.telling;
+        return;
+    }
     const std::optional<QString> text = OfferedText(source);
     if (!text)
         return;

@@ -31,8 +31,9 @@ public:
 
 signals:
     // A key, a paste, a drop, an input method's text or a tool's text was
-    // refused or went in only in part; the bell has rung. `description`
-    // says how much went in and why, for assistive tools.
+    // refused or went in only in part; the bell has rung (once for a
+    // character refused over several keys, which is told again as each
+    // comes). `description` says how much went in and why, for assistive tools.
     void limitReached(const QString &description);
 
 protected:
@@ -62,6 +63,9 @@ private:
     // editor's own undo, redo and deletions), where the document says it
     // changed: put to the model, and what it does not allow mended.
     void checkChange();
+    // Whether `source` is the clipboard's (or the X selection's) text, held
+    // by another program that does not answer within the paste's patience.
+    static bool unanswered(const QMimeData *source);
 
     // The model's answer to a drop of the current drag, where it is now.
     EditAnswer dropAnswer(const QDropEvent &event) const;
@@ -79,6 +83,7 @@ private:
         int added = 0;
     };
     std::optional<ChangedRange> changed; // where the document last said it changed, until judged
+    KeyByKey typing;                   // what the keys typed just before left, for the model
     QString approved;                  // the document's raw text as the model last allowed it
     bool applying = false;             // the model's own edit is being applied
     bool dropping = false;             // what is inserted now is a drop

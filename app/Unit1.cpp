@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AboutText.h"
+#include "Announcer.h"
 #include "BuiltInImage.h"
 #include "ErrorBox.h"
 #include "MessageDialog.h"
@@ -12,6 +13,8 @@
 #include "RefreshPeriod.h"
 #include "RemainingCount.h"
 #include "StatusCommands.h"
+#include "StatusCount.h"
+#include "StatusMemo.h"
 #include "TextClipboard.h"
 #include "Utf16.h"
 #include "WindowPlacement.h"
@@ -19,6 +22,7 @@
 #include "ui_Unit1.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
@@ -62,6 +66,17 @@ QFont windowFont()
     return withInstalledFamily(QFont(QStringLiteral("MS Sans Serif"), 8));
 }
 
+// The window as assistive tools see it: a frame (AT-SPI), a window (UI
+// Automation), as Qt makes a main window or a dialog. A plain top-level
+// widget would be a "filler", and Orca finds the status bar, the title and
+// the default button only within the frame around the focus.
+QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
@@ -76,6 +91,8 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     // application's font to the desktop's once the program runs, which at
     // 10 or 11 points would clip every caption.
     setFont(windowFont());
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleForm), true);
+    Q_UNUSED(factoryInstalled);
     ui->setupUi(this);
     ui->ListboxFriends->setFont(withInstalledFamily(ui->ListboxFriends->font()));
     Memo1 = ui->Memo1;
@@ -121,6 +138,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     connect(Timer1, &QTimer::timeout, this, [this] { RunReportingErrors(this, [this] { Timer1Timer(Timer1); }); });
 
     memoDescription = Memo1->accessibleDescription();
+    announcer = new Announcer(this);
     connect(Memo1, &StatusMemo::textChanged, this, &TForm1::showRemaining);
     connect(Memo1, &StatusMemo::limitReached, this, &TForm1::announceLimit);
     showRemaining();
@@ -249,24 +267,61 @@ void TForm1::Button2Click(QObject *)
 void TForm1::showRemaining()
 {
     // QLabel tells assistive tools of its new name itself: the count is a
-    // status they can follow.
-    LabelRemaining->setText(FromUtf16(RemainingCountText(Memo1->remaining())));
-    // Whatever a refused key made the editor's description say is old news now.
-    if (Memo1->accessibleDescription() != memoDescription)
+    // status they can follow, and read when they ask for the status bar.
+    const int remaining = Memo1->remaining();
+    LabelRemaining->setText(FromUtf16(RemainingCountText(remaining)));
+    // Spoken at every key, the count would drown the typing; it is
+    // announced when it comes down to nothing. The edit that brought it
+    // there may yet be told as cut, which says the count itself: the
+    // announcement waits for the end of the edit's handling.
+    if (remaining == 0 && shownRemaining != 0 && shownRemaining != -1) {
+        countToAnnounce = true;
+        QMetaObject::invokeMethod(this, &TForm1::announceCountAtNothing, Qt::QueuedConnection);
+    }
+    shownRemaining = remaining;
+    // What a cut or a refusal made the editor's description say holds until
+    // the next edit, and is old news then. Qt's editor says its text changed
+    // also when none of it did: every input method event that carries
+    // attributes is an edit block of its document. ibus-m17n follows each
+    // commit with its emptied preedit, drawn with an underline, a moment
+    // later: seen with Qt 6.4, whose editor then said its text changed and
+    // took away what the commit was told.
+    if (Memo1->accessibleDescription() != memoDescription && Memo1->statusText() != toldAbout)
         Memo1->setAccessibleDescription(memoDescription);
+}
+
+void TForm1::announceCountAtNothing()
+{
+    if (std::exchange(countToAnnounce, false) && shownRemaining == 0)
+        announcer->announce(LabelRemaining, LabelRemaining->text());
 }
 
 void TForm1::announceLimit(const QString &message)
 {
-    // A screen reader speaks a change of the focused control's description
-    // (not one of a label elsewhere): the editor's says what was refused or
-    // cut, and why, in the core's words.
-    // A second refusal in a row is told again, whether or not Qt sends an
-    // event for a description set to what it already is.
-    if (Memo1->accessibleDescription() == message) {
+    // The core's words say what was refused or cut, why, and what is left.
+    countToAnnounce = false;
+    toldAbout = Memo1->statusText();
+    // The editor's description says it for as long as it is news, for a
+    // screen reader asked where the user is (Orca's KP_Enter). A second
+    // refusal in a row is told again, whether or not Qt sends an event for
+    // a description set to what it already is.
+    const bool sameAgain = Memo1->accessibleDescription() == message;
+    if (sameAgain) {
         QAccessibleEvent again(Memo1, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&again);
     } else {
         Memo1->setAccessibleDescription(message);
     }
+    // Heard as it happens, once. From Qt 6.8 the description's change
+    // carries the new text, and a screen reader speaks it for the focused
+    // editor (Orca 48); but Orca 47 and later drop a description that is the
+    // same as the last, so a repeat is announced instead. Qt before 6.8 sends
+    // the change with the object in place of the text, which Orca 43 rejects:
+    // there every message is announced (a notification; Announcer.cpp).
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (sameAgain)
+        announcer->announce(Memo1, message);
+#else
+    announcer->announce(Memo1, message);
+#endif
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class Announcer;
 class CommandButton;
 class FriendEntryItem;
 class QLabel;
@@ -54,7 +55,7 @@ public:
     QTimer *Timer1;
     CommandButton *Button2;
     CommandButton *Button3;
-    QLabel *LabelRemaining;   // how many characters are left
+    QLabel *LabelRemaining;   // how many characters are left (a StatusCount)
 
     void Button1Click(QObject *Sender);
     void ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Rect, QStyle::State State);
@@ -69,9 +70,12 @@ protected:
 
 private:
     // Shows how much is left after every edit, and lets the editor's
-    // description say so when it refuses a key.
+    // description say what a cut or refusal left out, until the next edit.
     void showRemaining();
     void announceLimit(const QString &message);
+    // Announces the count once it has come down to nothing, unless the
+    // edit's own telling (announceLimit) has said so since.
+    void announceCountAtNothing();
 
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
@@ -84,6 +88,10 @@ private:
     bool placed = false;
     FriendEntryItem *previewEntry = nullptr;
     QString memoDescription;   // Memo1's own accessible description, from Unit1.ui
+    Announcer *announcer = nullptr;
+    int shownRemaining = -1;      // the count as last shown
+    bool countToAnnounce = false;  // the count came down to nothing and has not been told
+    QString toldAbout;         // Memo1's text when its description last told of a cut or refusal
     std::function<void()> afterFirstFrame;
     bool centreWhenFramed = false;   // the frame came too late to be centred before showing
 };

@@ -35,6 +35,12 @@ test_packages=(
     # what a screen reader sees: the accessibility bus, its Python client and
     # D-Bus's own tools (the harness reads the count itself, harness/dbus.py)
     at-spi2-core python3-pyatspi dbus-daemon libglib2.0-bin
+    # what a screen reader user hears: Orca itself (its speech written down
+    # by the harness's own speech server, so no sound is needed)
+    orca
+    # a real input method committing to the program (ibus, driven by an
+    # engine of the harness's own, written with the IBus bindings)
+    ibus python3-gi gir1.2-ibus-1.0
     # a real window manager for the frame and About box tests
     openbox
     # a desktop's font for Qt programs, set through qt6ct's platform theme

@@ -8,6 +8,7 @@
 #include "internal/CoreInternals.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -48,6 +49,26 @@ int fittedLength(std::u16string_view fitted)
     return length;
 }
 
+// Where in `incoming` the first character not in `fitted` (a prefix of its
+// status characters) stands, dropped characters before it passed over.
+std::size_t offsetAfter(std::u16string_view incoming, std::size_t fittedUnits)
+{
+    std::size_t i = 0;
+    std::size_t produced = 0;
+    while (i < incoming.size()) {
+        const IncomingCharacter c = ReadIncoming(incoming, i);
+        if (c.kind == IncomingKind::Dropped) {
+            i += c.units;
+            continue;
+        }
+        if (produced == fittedUnits)
+            break;
+        produced += c.kind == IncomingKind::Kept ? c.units : 1;
+        i += c.units;
+    }
+    return i;
+}
+
 int codePoints(std::u16string_view text)
 {
     int count = 0;
@@ -86,6 +107,104 @@ void explainLeftOut(EditAnswer &answer, const OfferedText &offered, std::u16stri
 
 bool isKeyWay(InputWay way) { return way == InputWay::Typed || way == InputWay::Enter; }
 
+// Text that may come key by key, a character over several keys.
+bool isTypedWay(InputWay way) { return way == InputWay::Typed || way == InputWay::InputMethod; }
+
+// Of `left` (status characters that did not go in, standing after
+// `before`), the last cluster, as far as it came: what the next key may go
+// on with. Only what is of `left`, should that cluster begin before it.
+std::u16string lastCluster(std::u16string_view before, std::u16string_view left)
+{
+    if (left.empty())
+        return {};
+    std::u16string text(before);
+    text += left;
+    const std::size_t start = std::max(PreviousGraphemeBoundary(text, text.size()), before.size());
+    return text.substr(start);
+}
+
+// Whether `next` (status characters) goes on with the cluster that ends
+// `before`, rather than starting one of its own.
+bool joins(std::u16string_view before, std::u16string_view next)
+{
+    if (before.empty() || next.empty())
+        return false;
+    std::u16string text(before);
+    text += next;
+    return !IsGraphemeBoundary(text, before.size());
+}
+
+// A key that goes on with the cluster the key before left refused: it is
+// refused with it, and told without a second bell when it is all the
+// key brought. Empty when it does not go on with it.
+std::optional<EditAnswer> refusedWithTheKeyBefore(std::u16string_view text, TextSelection selection,
+                                                  const EditRequest &request)
+{
+    const std::u16string_view before = lineBefore(text, selection.caret);
+    std::u16string context(before);
+    context += request.refusedBefore;
+    const std::u16string typed = StatusCharacters(request.text);
+    if (!joins(context, typed))
+        return std::nullopt;
+    EditAnswer answer;
+    answer.selection = selection;
+    answer.replaced = {selection.caret, selection.caret};
+    answer.offered = OfferedLength(request.text);
+    answer.remaining = StatusRemaining(text);
+    std::u16string all = context + typed;
+    const std::size_t end = NextGraphemeBoundary(all, context.size());
+    answer.telling = end == all.size() ? Telling::RefusedWithTheKeyBefore : Telling::Refused;
+    // The character named is all of it refused so far.
+    const std::u16string_view cluster = std::u16string_view(all).substr(before.size(), end - before.size());
+    answer.leftOut = LeftOut::Characters;
+    if (answer.remaining > 0 && codePoints(cluster) > answer.remaining) {
+        answer.leftOut = LeftOut::Cluster;
+        answer.leftOutCluster = std::u16string(cluster);
+    }
+    answer.refusedTail = lastCluster(before, std::u16string(request.refusedBefore) + typed);
+    answer.description = CutOrRefusalText(answer, request.way);
+    return answer;
+}
+
+// A key that joins the cluster before the caret into one that does not fit,
+// where the keys before it put in (a part of) that cluster: that part is
+// taken back, and the whole refused. Empty when the key does not join it, or
+// the joined cluster fits.
+std::optional<EditAnswer> takenBack(std::u16string_view text, TextSelection selection, const EditRequest &request,
+                                    LineBreakForm form)
+{
+    const std::size_t caret = selection.caret;
+    const std::u16string_view line = lineBefore(text, caret);
+    const std::size_t typedStart = caret - std::min({request.typedBefore, caret, line.size()});
+    const std::size_t backStart = std::max(PreviousGraphemeBoundary(text, caret), typedStart);
+    if (backStart >= caret || !joins(line, StatusCharacters(request.text)))
+        return std::nullopt;
+    // Judged as one input: what the keys put in of the cluster and what this
+    // one brings, in place of the former.
+    std::u16string joined(text.substr(backStart, caret - backStart));
+    const std::size_t back = joined.size();
+    joined += request.text;
+    const int room = StatusRoom(text, backStart, caret);
+    const std::u16string_view before = lineBefore(text, backStart);
+    const std::u16string fitted = FitStatusInsert(joined, std::max(room, 0), before);
+    if (fitted.size() >= back)
+        return std::nullopt;
+    EditAnswer answer;
+    answer.replaced = {backStart, caret};
+    answer.replacement = inEditorForm(fitted, form);
+    const std::size_t at = backStart + answer.replacement.size();
+    answer.selection = {at, at};
+    answer.telling = Telling::Refused;
+    answer.offered = OfferedLength(request.text);
+    answer.remaining = room - fittedLength(fitted);
+    explainLeftOut(answer, ReadOffered(joined), before, fitted);
+    std::u16string kept(before);
+    kept += fitted;
+    answer.refusedTail = lastCluster(kept, StatusCharacters(std::u16string_view(joined).substr(fitted.size())));
+    answer.description = CutOrRefusalText(answer, request.way);
+    return answer;
+}
+
 EditAnswer answerKey(std::u16string_view text, TextSelection selection, EditKey key)
 {
     EditAnswer answer;
@@ -110,6 +229,43 @@ EditAnswer answerKey(std::u16string_view text, TextSelection selection, EditKey 
 }
 
 } // namespace
+
+std::u16string StatusCharacters(std::u16string_view incoming)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < incoming.size();) {
+        const IncomingCharacter c = ReadIncoming(incoming, i);
+        if (c.kind == IncomingKind::LineBreak)
+            text += u'\n';
+        else if (c.kind == IncomingKind::Space)
+            text += u' ';
+        else if (c.kind == IncomingKind::Kept)
+            text.append(incoming.substr(i, c.units));
+        i += c.units;
+    }
+    return text;
+}
+
+int OfferedLength(std::u16string_view incoming)
+{
+    int length = 0;
+    for (std::size_t i = 0; i < incoming.size();) {
+        // Most of a long paste is plain letters: counted without a second look.
+        const char16_t unit = incoming[i];
+        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x2028)) {
+            ++length;
+            ++i;
+            continue;
+        }
+        const IncomingCharacter c = ReadIncoming(incoming, i);
+        if (c.kind == IncomingKind::LineBreak)
+            length += 2;
+        else if (c.kind != IncomingKind::Dropped)
+            ++length;
+        i += c.units;
+    }
+    return length;
+}
 
 OfferedText ReadOffered(std::u16string_view incoming)
 {
@@ -153,6 +309,17 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
     if (request.way == InputWay::Key)
         return answerKey(text, selection, request.key);
 
+    // Text typed key by key: a character goes in whole, however many keys
+    // it took.
+    if (isTypedWay(request.way) && selection.empty()) {
+        if (!request.refusedBefore.empty())
+            if (std::optional<EditAnswer> refused = refusedWithTheKeyBefore(text, selection, request))
+                return *std::move(refused);
+        if (request.typedBefore > 0)
+            if (std::optional<EditAnswer> refused = takenBack(text, selection, request, form))
+                return *std::move(refused);
+    }
+
     const std::u16string_view incoming = request.way == InputWay::Enter ? u"\n" : request.text;
     const TextRange range = request.way == InputWay::WholeText ? TextRange{0, text.size()}
                                                                : WholeClusters(text, {selection.start(), selection.end()});
@@ -187,6 +354,8 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
             answer.telling = Telling::Refused;
             answer.remaining = room;
             explainLeftOut(answer, offered, before, fitted);
+            if (isTypedWay(request.way))
+                answer.refusedTail = lastCluster(before, StatusCharacters(incoming));
         }
         answer.description = CutOrRefusalText(answer, request.way);
         return answer;
@@ -199,8 +368,27 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
     if (answer.wentIn < answer.offered) {
         answer.telling = Telling::Cut;
         explainLeftOut(answer, offered, before, fitted);
+        if (isTypedWay(request.way)) {
+            std::u16string kept(before);
+            kept += fitted;
+            answer.refusedTail = lastCluster(kept, StatusCharacters(incoming.substr(offsetAfter(incoming, fitted.size()))));
+        }
     }
     answer.description = CutOrRefusalText(answer, request.way);
+    return answer;
+}
+
+EditAnswer AnswerUnansweredPaste(std::u16string_view text, TextSelection selection)
+{
+    EditAnswer answer;
+    selection.anchor = std::min(selection.anchor, text.size());
+    selection.caret = std::min(selection.caret, text.size());
+    answer.selection = selection;
+    answer.replaced = {selection.start(), selection.start()};
+    answer.remaining = StatusRemaining(text);
+    answer.telling = Telling::Refused;
+    answer.leftOut = LeftOut::Unanswered;
+    answer.description = CutOrRefusalText(answer, InputWay::Paste);
     return answer;
 }
 
@@ -220,6 +408,8 @@ std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
         return {};
     if (answer.leftOut == LeftOut::Invisible)
         return u"Nie wstawiono niczego: tekst zawiera same niewidoczne znaki sterujące.";
+    if (answer.leftOut == LeftOut::Unanswered)
+        return u"Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę.";
     std::u16string text;
     // A key refused needs no count; a cut and anything but a key say how
     // much went in.
@@ -237,6 +427,26 @@ std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
         text += LimitReachedText(left, answer.leftOut == LeftOut::LineBreak);
     }
     return text;
+}
+
+EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, InputWay way,
+                            std::u16string_view typed, LineBreakForm form)
+{
+    EditRequest request{way, typed};
+    // The keys before count only while nothing else has changed the editor.
+    const bool goesOn = typing && text == textLeft && selection == selectionLeft;
+    if (goesOn && selection.empty()) {
+        request.typedBefore = selection.caret >= typedFrom ? selection.caret - typedFrom : 0;
+        request.refusedBefore = refused;
+    }
+    EditAnswer answer = AnswerInput(text, selection, request, form);
+    if (!goesOn || answer.replaced.start < typedFrom)
+        typedFrom = answer.replaced.start;
+    textLeft = AppliedText(text, answer);
+    selectionLeft = answer.selection;
+    refused = answer.refusedTail;
+    typing = true;
+    return answer;
 }
 
 EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, TextRange replaced,
@@ -293,6 +503,7 @@ DropTaking TakeDrop(Telling telling, bool offeredAsMove, bool copyAllowed)
     case Telling::Nothing:
         return DropTaking::AsOffered;
     case Telling::Refused:
+    case Telling::RefusedWithTheKeyBefore:
         return DropTaking::Refused;
     case Telling::Cut:
         if (!offeredAsMove)

@@ -47,6 +47,18 @@ struct EditRequest {
     InputWay way = InputWay::Typed;
     std::u16string_view text; // what is put in, in any line-break form; unused by Enter and Key
     EditKey key = EditKey::Left; // for InputWay::Key
+    // What the keys typed just before left, for text typed (Typed and
+    // InputMethod) at a caret with nothing selected (KeyByKey keeps it):
+    // - typedBefore: how many code units before the caret those keys put
+    //   in. When the text joins the cluster before the caret and the joined
+    //   cluster does not fit, the part of it they put in is taken back:
+    //   half a flag, an emoji without its skin tone, a family with a
+    //   dangling joiner never stays. What stood before them stays.
+    // - refusedBefore: the last cluster of their text that did not go in
+    //   (EditAnswer::refusedTail). Text that goes on with that cluster is
+    //   refused with it, however much room there is for it alone.
+    std::size_t typedBefore = 0;
+    std::u16string_view refusedBefore = {};
 };
 
 // What the user is told of an input.
@@ -54,6 +66,11 @@ enum class Telling {
     Nothing, // it went in whole, or it was nothing to tell (a key at the text's edge, Escape)
     Cut,     // a part went in: the bell, and the description says how much
     Refused, // nothing went in: the bell, and the description says why
+    // The rest of a character whose refusal was told at the key before (the
+    // second code point of a flag, the rest of a family, typed key by key):
+    // refused with it, the description naming all of it so far; no second
+    // bell for the one character.
+    RefusedWithTheKeyBefore,
 };
 
 // The first thing of the input that did not go in.
@@ -63,6 +80,7 @@ enum class LeftOut {
     LineBreak,  // a line break, which needs two characters
     Cluster,    // a character made of several code points (a flag, an emoji family) needing more than was left
     Invisible,  // the input held only characters that never go in (control characters)
+    Unanswered, // a paste whose clipboard never handed its text over (AnswerUnansweredPaste)
 };
 
 struct EditAnswer {
@@ -83,9 +101,19 @@ struct EditAnswer {
     // What assistive tools are told (the editor's accessible description),
     // in Polish; empty when Telling::Nothing.
     std::u16string description;
+    // For text typed: the last cluster of what did not go in, as far as it
+    // came, which the next key may go on with (EditRequest::refusedBefore).
+    std::u16string refusedTail;
 
     bool changesText() const { return replaced.start != replaced.end || !replacement.empty(); }
-    bool rings() const { return telling != Telling::Nothing; }
+    // The user is told: the description changes.
+    bool tells() const { return telling != Telling::Nothing; }
+    // And the bell rings.
+    bool rings() const { return telling == Telling::Cut || telling == Telling::Refused; }
+    // A refusal that takes back what the keys before put in of a character
+    // that turned out not to fit: no step of its own for undo, which would
+    // bring the half back.
+    bool takesBack() const { return telling == Telling::Refused && changesText(); }
 };
 
 // The answer to `request` arriving at an editor holding `text` with
@@ -94,9 +122,48 @@ struct EditAnswer {
 EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const EditRequest &request,
                        LineBreakForm form);
 
+// Text typed key by key, for one editor. What a reader takes for one
+// character may come over several keys: a surrogate pair as two units
+// (Windows sends each UTF-16 unit typed through SendInput as a key event of
+// its own), a flag as two code points and a family as five (X sends one
+// code point a key, and so does xdotool). Whatever the pace, the character
+// goes in whole or not at all: a key that joins the cluster before the
+// caret into one that does not fit takes back what the keys before put in
+// of it, and the keys after it that go on with it are refused with it, told
+// once. What AnswerInput needs to know of the keys before (EditRequest's
+// typedBefore and refusedBefore) is kept here, for as long as the editor
+// holds the text and selection the last answer left: any other change (a
+// click, another key, a paste) ends it. The editor applies every answer it
+// gets.
+class KeyByKey
+{
+public:
+    // The answer to `typed`, the text of one key, or of several keys
+    // gathered (way Typed or InputMethod), at `selection` of `text`.
+    EditAnswer answer(std::u16string_view text, TextSelection selection, InputWay way, std::u16string_view typed,
+                      LineBreakForm form);
+
+private:
+    std::u16string textLeft;   // the editor's text as the last answer left it
+    TextSelection selectionLeft;
+    std::size_t typedFrom = 0; // where the keys typed since then began putting text in
+    std::u16string refused;    // the last answer's refusedTail
+    bool typing = false;       // an answer was given, and these hold
+};
+
 // The text once `answer` is applied to `text`: for tests, fuzzers and an
 // editor that holds its text itself.
 std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer);
+
+// The answer to a paste whose text never came: the program holding the
+// clipboard did not hand it over in time (it put its text there to be
+// rendered when asked, and did not render it). Nothing goes in, and the user
+// is told, as of a refusal.
+EditAnswer AnswerUnansweredPaste(std::u16string_view text, TextSelection selection);
+
+// How long a paste waits, at most, for the program holding the clipboard to
+// hand its text over, in milliseconds.
+constexpr int PastePatienceMs = 1000;
 
 // A change made to the editor's text past the model, seen only once made:
 // the editor's own undo, redo or deletion, or an edit by another program or

@@ -1,5 +1,7 @@
 #include "Clipboard.h"
 
+#include <EditorModel.h> // PastePatienceMs
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,12 +13,19 @@ namespace {
 constexpr ULONGLONG Patience = 500;
 constexpr DWORD Pause = 15;
 
-// Waits up to `milliseconds`, handling what keeps the window alive meanwhile
-// (painting, timers, messages sent by other programs) but no keys or clicks,
-// which wait their turn until the command has finished.
-void waitPumpingMessages(DWORD milliseconds)
+// How long a paste waits for the clipboard's text: the program holding it
+// may have put it there to be rendered only when asked (delayed rendering),
+// and GetClipboardData waits for it with no bound.
+constexpr ULONGLONG RenderPatience = PastePatienceMs;
+
+// Waits up to `milliseconds`, or until `handle` (when given) is signalled,
+// handling what keeps the window alive meanwhile (painting, timers, messages
+// sent by other programs) but no keys or clicks, which wait their turn until
+// the command has finished.
+void waitPumpingMessages(DWORD milliseconds, HANDLE handle = nullptr)
 {
-    MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_PAINT | QS_TIMER | QS_POSTMESSAGE | QS_SENDMESSAGE, 0);
+    MsgWaitForMultipleObjectsEx(handle ? 1 : 0, handle ? &handle : nullptr, milliseconds,
+                                QS_PAINT | QS_TIMER | QS_POSTMESSAGE | QS_SENDMESSAGE, 0);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE)) {
         if (msg.message == WM_QUIT) {
@@ -28,7 +37,7 @@ void waitPumpingMessages(DWORD milliseconds)
     }
 }
 
-bool openPatiently(HWND owner)
+bool openPatiently(HWND owner, bool pumping = true)
 {
     const ULONGLONG deadline = GetTickCount64() + Patience;
     for (;;) {
@@ -37,14 +46,18 @@ bool openPatiently(HWND owner)
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline)
             return false;
-        waitPumpingMessages(static_cast<DWORD>(std::min<ULONGLONG>(Pause, deadline - now)));
+        const auto pause = static_cast<DWORD>(std::min<ULONGLONG>(Pause, deadline - now));
+        if (pumping)
+            waitPumpingMessages(pause);
+        else
+            Sleep(pause);
     }
 }
 
 // Open for as long as it lives.
 class OpenedClipboard {
 public:
-    explicit OpenedClipboard(HWND owner) : opened(openPatiently(owner)) {}
+    explicit OpenedClipboard(HWND owner, bool pumping = true) : opened(openPatiently(owner, pumping)) {}
     ~OpenedClipboard()
     {
         if (opened)
@@ -57,6 +70,99 @@ public:
 private:
     bool opened;
 };
+
+// The text of the clipboard, opened by this thread.
+std::u16string openedClipboardText()
+{
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto *text = static_cast<const char16_t *>(data ? GlobalLock(data) : nullptr);
+    if (!text)
+        return {};
+    // Ends at its first 0 or at the end of the memory, whichever comes first.
+    const std::u16string_view all(text, GlobalSize(data) / sizeof(char16_t));
+    std::u16string copy(all.substr(0, all.find(u'\0')));
+    GlobalUnlock(data);
+    return copy;
+}
+
+// One reading of the clipboard's text, done on a thread of its own, so that
+// the window need not wait for it longer than it chooses. Shared by that
+// thread and the window's, and freed by the last to let it go: a reading
+// the window gave up on ends when the clipboard's owner answers or ends.
+class Reading {
+public:
+    static Reading *start()
+    {
+        auto *reading = new Reading;
+        if (!reading->done) {
+            delete reading;
+            return nullptr;
+        }
+        reading->references = 2;
+        if (HANDLE thread = CreateThread(nullptr, 0, run, reading, 0, nullptr)) {
+            CloseHandle(thread);
+            return reading;
+        }
+        delete reading;
+        return nullptr;
+    }
+
+    // Waits for the reading until `deadline` (GetTickCount64), keeping the
+    // window alive; whether it has finished.
+    bool waitUntil(ULONGLONG deadline)
+    {
+        for (;;) {
+            if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0)
+                return true;
+            const ULONGLONG now = GetTickCount64();
+            if (now >= deadline)
+                return false;
+            waitPumpingMessages(static_cast<DWORD>(deadline - now), done);
+        }
+    }
+
+    const std::u16string &text() const { return read; }
+
+    void release()
+    {
+        if (InterlockedDecrement(&references) == 0)
+            delete this;
+    }
+
+private:
+    Reading() : done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Reading()
+    {
+        if (done)
+            CloseHandle(done);
+    }
+
+    static DWORD WINAPI run(void *data)
+    {
+        auto *reading = static_cast<Reading *>(data);
+        // Every call is made here, even the first look: Wine (8.0) asks the
+        // clipboard's owner to bring it up to date before any of them, and
+        // waits up to 5 s for an owner that does not answer.
+        if (IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+            // Opened by this thread for this thread, whose own wait for it
+            // keeps nothing from painting.
+            OpenedClipboard clipboard(nullptr, false);
+            if (clipboard)
+                reading->read = openedClipboardText();
+        }
+        SetEvent(reading->done);
+        reading->release();
+        return 0;
+    }
+
+    HANDLE done;
+    std::u16string read;
+    LONG references = 1;
+};
+
+// A reading the window gave up on, still waiting for the clipboard's owner;
+// the next paste waits for it rather than starting another behind it.
+Reading *unfinished = nullptr;
 
 } // namespace
 
@@ -84,20 +190,23 @@ bool SetClipboardText(HWND owner, std::u16string_view text)
     return true;
 }
 
-std::u16string ClipboardText(HWND owner)
+ClipboardRead ClipboardText(HWND)
 {
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
+    const ULONGLONG deadline = GetTickCount64() + RenderPatience;
+    if (unfinished) {
+        if (!unfinished->waitUntil(deadline))
+            return {{}, false};
+        unfinished->release();
+        unfinished = nullptr;
+    }
+    Reading *reading = Reading::start();
+    if (!reading)
         return {};
-    OpenedClipboard clipboard(owner);
-    if (!clipboard)
-        return {};
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const auto *text = static_cast<const char16_t *>(data ? GlobalLock(data) : nullptr);
-    if (!text)
-        return {};
-    // Ends at its first 0 or at the end of the memory, whichever comes first.
-    const std::u16string_view all(text, GlobalSize(data) / sizeof(char16_t));
-    std::u16string copy(all.substr(0, all.find(u'\0')));
-    GlobalUnlock(data);
-    return copy;
+    if (!reading->waitUntil(deadline)) {
+        unfinished = reading;
+        return {{}, false};
+    }
+    ClipboardRead result{reading->text(), true};
+    reading->release();
+    return result;
 }

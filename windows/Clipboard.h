@@ -11,6 +11,17 @@
 // keeps what it held.
 bool SetClipboardText(HWND owner, std::u16string_view text);
 
-// The clipboard's text, or nothing when it holds none or cannot be opened
-// within about half a second.
-std::u16string ClipboardText(HWND owner);
+// What reading the clipboard's text gave.
+struct ClipboardRead {
+    std::u16string text; // empty when it holds none or cannot be opened within about half a second
+    // False when the program holding the clipboard put its text there to be
+    // rendered when asked and did not hand it over within about a second
+    // (a program that hangs, or never answers WM_RENDERFORMAT): the window
+    // went on without it.
+    bool answered = true;
+};
+
+// The clipboard's text, read without waiting more than about a second on
+// the program that holds it; meanwhile the window paints and answers other
+// programs, and keys wait their turn.
+ClipboardRead ClipboardText(HWND owner);

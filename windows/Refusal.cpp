@@ -1,8 +1,9 @@
 #include "Refusal.h"
 
-void RefuseInput(HWND edit, const std::u16string &why)
+void RefuseInput(HWND edit, const std::u16string &why, bool ring)
 {
-    MessageBeep(MB_OK);
+    if (ring)
+        MessageBeep(MB_OK);
     SetAccessibleDescription(edit, why);
     SendMessageW(GetParent(edit), InputRefusedMessage, static_cast<WPARAM>(GetDlgCtrlID(edit)),
                  reinterpret_cast<LPARAM>(edit));

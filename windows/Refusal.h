@@ -9,8 +9,9 @@
 // the system's default beep, as the native edit control gives at its limit;
 // `why`, the core's words, as the editor's description for assistive tools;
 // and InputRefusedMessage to the editor's parent, which takes that
-// description away at the next change.
-void RefuseInput(HWND edit, const std::u16string &why);
+// description away at the next change. Without `ring`, the description
+// alone: the rest of a character whose refusal rang at the key before.
+void RefuseInput(HWND edit, const std::u16string &why, bool ring = true);
 
 // The window's own message: its editor `lParam` (whose control id is
 // `wParam`) has refused or cut what reached it, and said why on its

@@ -69,12 +69,30 @@ void apply(HWND edit, const EditAnswer &answer, BOOL undoable = TRUE)
 {
     if (answer.changesText()) {
         select(edit, {answer.replaced.start, answer.replaced.end});
-        DefSubclassProc(edit, EM_REPLACESEL, undoable, reinterpret_cast<LPARAM>(AsWide(answer.replacement)));
+        // What is taken back of a character is no step for the edit's undo,
+        // which would bring the half back.
+        DefSubclassProc(edit, EM_REPLACESEL, undoable && !answer.takesBack(),
+                        reinterpret_cast<LPARAM>(AsWide(answer.replacement)));
     }
     if (!(selectionOf(edit) == TextRange{answer.selection.start(), answer.selection.end()}))
         select(edit, answer.selection);
-    if (answer.rings())
-        RefuseInput(edit, answer.description);
+    if (answer.tells())
+        RefuseInput(edit, answer.description, answer.rings());
+}
+
+// What the editor keeps of what is typed: a first half of a surrogate pair
+// waiting for its second, and what the keys before left for the model.
+struct Typing {
+    TypedCharacters halves;
+    KeyByKey keys;
+};
+
+// Text typed (a key's, or an input method's unit by unit or whole), as the
+// model answers it with the keys before.
+void type(HWND edit, Typing &typing, InputWay way, std::u16string_view text)
+{
+    const TextRange selected = selectionOf(edit);
+    apply(edit, typing.keys.answer(TextOf(edit), {selected.start, selected.end}, way, text, LineBreakForm::CrLf));
 }
 
 EditAnswer answer(HWND edit, const EditRequest &request)
@@ -117,10 +135,13 @@ LRESULT replaceAll(HWND edit, const wchar_t *incoming)
 
 // The characters of a commit or of fast typing that are already queued
 // behind the one being handled (an input method posts its result one code
-// unit at a time), taken off the queue so that what they form is judged
-// whole: a flag, an emoji with its skin tone, a letter with its accent.
-// Only text characters are gathered, and only while they come next; a key
-// or anything else stops it.
+// unit at a time; SendInput's KEYEVENTF_UNICODE, which the emoji panel and
+// on-screen keyboards type through, queues a VK_PACKET key for each unit),
+// taken off the queue so that what they form is judged whole: a flag, an
+// emoji with its skin tone, a letter with its accent. Only text characters
+// are gathered, and only while they come next; any other key or anything
+// else stops it. What comes later is judged with what is already in
+// (KeyByKey): gathering spares the user a half that shows and goes.
 // The next posted message, left in the queue. A question another program
 // sends meanwhile (an assistive tool reading the editor, say) is answered
 // inside the peek, which may then report nothing although posted messages
@@ -136,18 +157,44 @@ bool peekPosted(MSG &next)
     return false;
 }
 
+// The next queued key, when it is one of SendInput's unicode units for the
+// editor (VK_PACKET, its release among them): taken off the queue, a press
+// translated into the WM_CHAR it stands for, which is then posted.
+bool takeQueuedPacket(HWND edit)
+{
+    MSG key;
+    if (!PeekMessageW(&key, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD | PM_QS_INPUT) || key.hwnd != edit
+        || (key.message != WM_KEYDOWN && key.message != WM_KEYUP) || key.wParam != VK_PACKET)
+        return false;
+    if (!PeekMessageW(&key, edit, key.message, key.message, PM_REMOVE | PM_NOYIELD) || key.wParam != VK_PACKET)
+        return false;
+    if (key.message == WM_KEYDOWN)
+        TranslateMessage(&key);
+    return true;
+}
+
 std::u16string gatherQueued(HWND edit, TypedCharacters &typed, char16_t first)
 {
     std::u16string text(typed.take(first));
     MSG next;
-    // Posted messages only: the keys and clicks still queued come after
-    // anything already typed, and are left where they are.
-    while (first >= 0x20 && peekPosted(next)
-           && next.hwnd == edit
-           && (next.message == WM_CHAR || next.message == WM_IME_CHAR) && next.wParam >= 0x20
-           && ActionForTyped(static_cast<char16_t>(next.wParam)) == TypedAction::Insert
-           && PeekMessageW(&next, edit, next.message, next.message, PM_REMOVE | PM_NOYIELD))
-        text += typed.take(static_cast<char16_t>(next.wParam));
+    // Posted messages first: the keys and clicks still queued come after
+    // anything already typed, and are left where they are, but for
+    // SendInput's unicode units.
+    for (;;) {
+        if (first < 0x20)
+            break;
+        if (peekPosted(next)) {
+            if (next.hwnd == edit && (next.message == WM_CHAR || next.message == WM_IME_CHAR) && next.wParam >= 0x20
+                && ActionForTyped(static_cast<char16_t>(next.wParam)) == TypedAction::Insert
+                && PeekMessageW(&next, edit, next.message, next.message, PM_REMOVE | PM_NOYIELD)) {
+                text += typed.take(static_cast<char16_t>(next.wParam));
+                continue;
+            }
+            break;
+        }
+        if (!takeQueuedPacket(edit))
+            break;
+    }
     return text;
 }
 
@@ -170,8 +217,8 @@ std::u16string compositionResult(HWND edit)
 
 LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
-    // What is typed, a surrogate pair in two messages.
-    auto &typed = *reinterpret_cast<TypedCharacters *>(data);
+    // What is typed, a surrogate pair in two messages, a character over several keys.
+    auto &typing = *reinterpret_cast<Typing *>(data);
     switch (message) {
     case WM_GETDLGCODE: {
         LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
@@ -240,10 +287,14 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
     case WM_IME_CHAR: {
         const auto unit = static_cast<char16_t>(wParam);
         const TypedAction action = ActionForTyped(unit, GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_BACK) < 0);
-        const std::u16string text = action == TypedAction::Insert ? gatherQueued(edit, typed, unit) : std::u16string();
+        const std::u16string text =
+            action == TypedAction::Insert ? gatherQueued(edit, typing.halves, unit) : std::u16string();
         if (const auto request = RequestForTyped(action, text,
                                                  message == WM_IME_CHAR ? InputWay::InputMethod : InputWay::Typed)) {
-            apply(edit, answer(edit, *request));
+            if (request->way == InputWay::Typed || request->way == InputWay::InputMethod)
+                type(edit, typing, request->way, request->text);
+            else
+                apply(edit, answer(edit, *request));
             return 0;
         }
         switch (action) {
@@ -260,9 +311,18 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         }
         break;
     }
-    case WM_PASTE:
-        put(edit, InputWay::Paste, ClipboardText(edit));
+    case WM_PASTE: {
+        // A clipboard whose owner does not hand its text over in time gives
+        // nothing, and the user is told, as the core words it.
+        const ClipboardRead read = ClipboardText(edit);
+        if (read.answered) {
+            put(edit, InputWay::Paste, read.text);
+        } else {
+            const TextRange selected = selectionOf(edit);
+            apply(edit, AnswerUnansweredPaste(TextOf(edit), {selected.start, selected.end}));
+        }
         return 0;
+    }
     // Text sent by another program or an assistive tool; the editor's own
     // changes go to the edit directly.
     case EM_REPLACESEL: {
@@ -295,7 +355,7 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
     case WM_IME_COMPOSITION:
         if (lParam & GCS_RESULTSTR) {
             if (const std::u16string result = compositionResult(edit); !result.empty()) {
-                put(edit, InputWay::InputMethod, result);
+                type(edit, typing, InputWay::InputMethod, result);
                 lParam &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE
                                                | GCS_RESULTREADCLAUSE);
                 if (!lParam)
@@ -308,7 +368,7 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         return DefWindowProcW(edit, message, wParam, lParam);
     case WM_NCDESTROY:
         RemoveWindowSubclass(edit, statusEditProc, SubclassId);
-        delete &typed; // given to the subclass by MakeStatusEditor
+        delete &typing; // given to the subclass by MakeStatusEditor
         break;
     default:
         break;
@@ -327,9 +387,9 @@ bool MakeStatusEditor(HWND edit)
     SendMessageW(edit, EM_LIMITTEXT, 2 * StatusMaxLength, 0);
     // Owned by the subclass once it is in place, which deletes it at
     // WM_NCDESTROY; kept here, and freed, should it not take.
-    auto typed = std::make_unique<TypedCharacters>();
-    if (!SetWindowSubclass(edit, statusEditProc, SubclassId, reinterpret_cast<DWORD_PTR>(typed.get())))
+    auto typing = std::make_unique<Typing>();
+    if (!SetWindowSubclass(edit, statusEditProc, SubclassId, reinterpret_cast<DWORD_PTR>(typing.get())))
         return false;
-    typed.release();
+    typing.release();
     return true;
 }

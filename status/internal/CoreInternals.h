@@ -40,6 +40,14 @@ struct OfferedText {
 };
 OfferedText ReadOffered(std::u16string_view incoming);
 
+// What a text offered from outside comes to before the limit, all of it:
+// the status characters of ReadOffered, for text typed key by key.
+std::u16string StatusCharacters(std::u16string_view incoming);
+
+// How many characters `incoming` offers as the limit counts them: one per
+// code point kept, two per line break, nothing for what is dropped.
+int OfferedLength(std::u16string_view incoming);
+
 // The description for an input that did not go in whole, by `way`: how
 // much went in of how much (not for one key refused), and what was left out
 // (the line break's two characters only when a line break was left out).

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTimer>
 
 #include <algorithm>
@@ -160,6 +162,33 @@ private slots:
         QCOMPARE(form->Memo1->statusText().size(), kept);
         form->Memo1->clear();
         QCOMPARE(form->LabelRemaining->text(), QString("Zostało 70 znaków"));
+    }
+
+    void aCutStaysToldUntilTheNextEdit()
+    {
+        showForm();
+        const QString own = QStringLiteral("Do 70 znaków; każde przejście do nowego wiersza liczy się za dwa.");
+        const QString cut = QStringLiteral("Wstawiono 2 z 5 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.");
+        QCOMPARE(form->Memo1->accessibleDescription(), own);
+        typeStatus(QString(68, u'a'));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("ti\u1EBFng"));
+        QApplication::sendEvent(form->Memo1, &commit);
+        QCOMPARE(form->Memo1->statusText(), QString(68, u'a') + "ti");
+        QCOMPARE(form->Memo1->accessibleDescription(), cut);
+        // What ibus-m17n sends a moment after its commit: its preedit,
+        // emptied, with the underline every preedit of it carries. Qt's
+        // editor (6.4) says its text changed, though none of it did.
+        QTextCharFormat underlined;
+        underlined.setFontUnderline(true);
+        QInputMethodEvent emptied(QString(), {{QInputMethodEvent::TextFormat, 0, 0, underlined}});
+        QApplication::sendEvent(form->Memo1, &emptied);
+        QCOMPARE(form->Memo1->accessibleDescription(), cut);
+        // Moving the caret edits nothing; Backspace does.
+        QTest::keyClick(form->Memo1, Qt::Key_Left);
+        QCOMPARE(form->Memo1->accessibleDescription(), cut);
+        QTest::keyClick(form->Memo1, Qt::Key_Backspace);
+        QCOMPARE(form->Memo1->accessibleDescription(), own);
     }
 
     void startsEmptyWithFocusInTheEditor()

@@ -459,6 +459,60 @@ private slots:
         QCOMPARE(told.at(2).first().toString(), QStringLiteral("Osiągnięto limit 70 znaków. Zostało 0 znaków."));
     }
 
+    // X sends what is typed one code point a key: a flag comes as two keys,
+    // a family as five. The character goes in whole or not at all: what
+    // its first keys put in is taken back once it does not fit, its later
+    // keys are refused with it, and the editor's description names all of it.
+    void aCharacterTypedACodePointAKeyGoesInWhole_data()
+    {
+        QTest::addColumn<int>("typedFirst");
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("remaining");
+        QTest::addColumn<QString>("description");
+        const QString flag = QStringLiteral("\U0001F1F5\U0001F1F1");
+        const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD");
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString full = QStringLiteral("Osiągnięto limit 70 znaków. Zostało 0 znaków.");
+        const auto told = [](const QString &left, const QString &named, const QString &count) {
+            return "Osiągnięto limit 70 znaków. " + left + ", a „" + named + "” liczy się za " + count + ".";
+        };
+        QTest::newRow("flag at 68") << 68 << flag << QString(68, u'x') + flag << 0 << QString();
+        QTest::newRow("flag at 69") << 69 << flag << QString(69, u'x') << 1 << told("Został 1 znak", flag, "2 znaki");
+        QTest::newRow("flag at 70") << 70 << flag << QString(70, u'x') << 0 << full;
+        QTest::newRow("thumb with a skin tone at 69") << 69 << thumb << QString(69, u'x') << 1
+                                                      << told("Został 1 znak", thumb, "2 znaki");
+        QTest::newRow("family at 65") << 65 << family << QString(65, u'x') + family << 0 << QString();
+        QTest::newRow("family at 67") << 67 << family << QString(67, u'x') << 3
+                                      << told("Zostały 3 znaki", family, "5 znaków");
+        QTest::newRow("family at 68") << 68 << family << QString(68, u'x') << 2
+                                      << told("Zostały 2 znaki", family, "5 znaków");
+        QTest::newRow("family at 70") << 70 << family << QString(70, u'x') << 0 << full;
+    }
+    void aCharacterTypedACodePointAKeyGoesInWhole()
+    {
+        QFETCH(int, typedFirst);
+        QFETCH(QString, character);
+        QFETCH(QString, status);
+        QFETCH(int, remaining);
+        QFETCH(QString, description);
+        QTest::keyClicks(memo.get(), QString(typedFirst, u'x'));
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
+        for (const uint unit : character.toUcs4()) {
+            const char32_t codePoint = unit;
+            QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QString::fromUcs4(&codePoint, 1),
+                                Qt::NoModifier);
+        }
+        QCOMPARE(memo->statusText(), status);
+        QCOMPARE(memo->remaining(), remaining);
+        QCOMPARE(told.isEmpty() ? QString() : told.last().first().toString(), description);
+        // Undo never brings back a part of it.
+        memo->undo();
+        const QString undone = memo->statusText();
+        QVERIFY2(undone == QString(undone.size(), u'x') || undone == QString(typedFirst, u'x') + character,
+                 qPrintable(undone));
+    }
+
     void anInputMethodCommitReplacesWhatItNames()
     {
         paste(QString(66, u'x') + "ab");

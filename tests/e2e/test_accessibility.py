@@ -166,7 +166,7 @@ class AccessibilityTest(unittest.TestCase):
         raise E2EError("no %s named %r in the window" % (role, name or prefix + "..."))
 
     def count(self):
-        return self.find("label", prefix="Zosta")
+        return self.find("status bar", prefix="Zosta")
 
     def wait_for_count(self, text):
         label = self.count()
@@ -179,6 +179,8 @@ class AccessibilityTest(unittest.TestCase):
     def test_tree_reads_as_the_window_shows_it(self):
         self.assertEqual(self.root.name, MAIN_TITLE)
         self.assertEqual(self.window.name, MAIN_TITLE)
+        # A frame, within which a screen reader looks for the status bar.
+        self.assertEqual(role_name(self.window), "frame")
         self.assertEqual(self.count().name, "Zostało 70 znaków")
 
         SERVER.type_text("ab\ncd")
@@ -220,7 +222,7 @@ class AccessibilityTest(unittest.TestCase):
     def test_typing_and_a_refused_key_are_announced(self):
         def count_reads(text):
             return lambda kind, role, name, description: \
-                kind == "accessible-name" and role == "label" and name == text
+                kind == "accessible-name" and role == "status bar" and name == text
 
         def editor_says(text):
             return lambda kind, role, name, description: \

@@ -130,6 +130,37 @@ class CopyAndPasteTest(harness.TestCase):
 
     # --- Qt's own texts in Polish -------------------------------------------------------
 
+    def test_a_clipboard_owner_that_never_answers_gives_a_told_empty_paste_and_the_editor_goes_on(self):
+        """Another program holds the clipboard and answers no request for it: Ctrl+V gives nothing within 2 s,
+        the bell rings once and the editor says why, and a key typed right after the paste goes in within
+        2 s of it. Once that program has gone, pasting works again."""
+        app = self.start(accessible=True)
+        SERVER.type_text("ab")
+        wait_until("what was typed", lambda: app.remaining() == "Zostało 68 znaków")
+        owner = x11.SilentClipboardOwner(SERVER.display)
+        self.addCleanup(owner.close)
+        bells = SERVER.bells()
+        SERVER.key("ctrl+v")
+        pasted = time.monotonic()
+        wait_until("the bell", lambda: SERVER.bells() == bells + 1, 2.0)
+        told = "Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę."
+        wait_until("the editor to say why nothing was pasted", lambda: app.editor_description() == told,
+                   max(0.0, pasted + 2.0 - time.monotonic()))
+        # A key typed right after a paste: the editor takes it within 2 s.
+        SERVER.key("ctrl+v")
+        pasted = time.monotonic()
+        SERVER.type_text("c")
+        wait_until("the key after the paste in the editor", lambda: app.remaining() == "Zostało 67 znaków",
+                   max(0.0, pasted + 2.0 - time.monotonic()))
+        wait_until("the bell", lambda: SERVER.bells() == bells + 2)
+        owner.close()
+        SERVER.set_clipboard("de")
+        SERVER.key("ctrl+v")
+        wait_until("the paste", lambda: app.remaining() == "Zostało 65 znaków")
+        app.click(BUTTON_COPY)
+        self.assertClipboard(b"abcde")
+        self.assertEqual(SERVER.bells(), bells + 2, "the bell rang once a paste")
+
     def test_the_editors_menu_pastes_with_w(self):
         app = self.start("menu")
         # Pasted with CR LF, copied with LF: the copy shows the program's own text.

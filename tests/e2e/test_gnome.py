@@ -42,9 +42,11 @@ class GnomeTest(cases.SharedCases, harness.TestCase):
         app = self.start()
         self.assertEqual(app.client_rectangle()[2:], WINDOW_SIZE)
         allowed = self.desktop.run("xprop", "-id", str(app.x11_window()), "_NET_WM_ALLOWED_ACTIONS").stdout.decode()
-        actions = sorted(action.strip().replace("_NET_WM_ACTION_", "")
-                         for action in allowed.split("=", 1)[1].split(","))
-        self.assertEqual(actions, ["ABOVE", "BELOW", "CHANGE_DESKTOP", "CLOSE", "MOVE", "SHADE"])
+        actions = {action.strip().replace("_NET_WM_ACTION_", "") for action in allowed.split("=", 1)[1].split(",")}
+        # mutter 43 offers SHADE beside these, mutter 48 no longer does.
+        self.assertLessEqual({"CLOSE", "MOVE"}, actions)
+        self.assertEqual(actions & {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "FULLSCREEN", "RESIZE"}, set(),
+                         "the actions mutter offers for the window")
 
     def test_polish_text_copied_exact(self):
         for name, typed, copied in cases.COPIED_TEXT:
@@ -54,12 +56,32 @@ class GnomeTest(cases.SharedCases, harness.TestCase):
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied)
 
+    def test_copied_text_kept_by_the_desktop_after_exit(self):
+        # GNOME keeps the clipboard once its owner ends; the program hands its
+        # text over as it ends, and another program still reads it, exact.
+        app = self.start()
+        self.desktop.type_text("ab\ncd")
+        app.click(BUTTON_COPY)
+        self.assertClipboard(b"ab\ncd")
+        app.close()
+        self.assertEqual(app.wait_exit(), 0, "exit code after Alt+F4; output:\n" + app.output())
+        self.assertEqual(self.desktop.clipboard(), b"ab\ncd", "the clipboard after the program ended")
+
     def test_a_refused_key_rings_the_bell(self):
         self.start()
         self.desktop.type_text(cases.DIGITS)
         bells = self.desktop.bells()
         self.desktop.type_text("x")
         wait_until("the bell", lambda: self.desktop.bells() == bells + 1)
+
+    def test_an_input_method_reaches_the_editor(self):
+        # GNOME's input method is IBus. A GNOME session on Wayland names no
+        # input method module to X11 programs; the program, on XWayland,
+        # types through IBus all the same.
+        app = self.start(input_method=True)
+        self.desktop.bring_in(app, "commit", "żółw \U0001F1F5\U0001F1F1")
+        app.click(BUTTON_COPY)
+        self.assertClipboard("żółw \U0001F1F5\U0001F1F1".encode())
 
     def test_about_box_over_its_window(self):
         app = self.start()

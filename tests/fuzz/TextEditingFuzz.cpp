@@ -46,12 +46,14 @@ const char16_t Offered[] = {u'a', u' ', u'.', u'\t', u'\r', u'\n', 0x0B, 0x0C, 0
 // Each few bytes one input to the editor model, applied as an editor
 // applies its answers, in the line-break form of `form`. Typed characters
 // come as a Windows edit gets them, one code unit a message through
-// ActionForTyped, TypedCharacters and RequestForTyped.
+// ActionForTyped, TypedCharacters and RequestForTyped, and are answered
+// with what the keys before left (KeyByKey).
 void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm form)
 {
     std::u16string text;
     TextSelection selection;
     TypedCharacters typed;
+    KeyByKey keys;
     std::size_t at = 0;
     const auto next = [&] { return at < size ? data[at++] : std::uint8_t(0); };
     while (at < size) {
@@ -93,14 +95,20 @@ void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm 
             selection = {next() % (text.size() + 1), next() % (text.size() + 1)};
             continue;
         }
-        const EditAnswer answer = AnswerInput(text, selection, request, form);
+        const bool typedText = op % 5 == 0 && (request.way == InputWay::Typed || request.way == InputWay::InputMethod);
+        const EditAnswer answer = typedText ? keys.answer(text, selection, request.way, request.text, form)
+                                            : AnswerInput(text, selection, request, form);
         check(answer.replaced.start <= answer.replaced.end && answer.replaced.end <= text.size(), "the edit lies in the text");
         check(answer.remaining >= 0, "the count is never below zero");
         check(answer.wentIn <= answer.offered || request.way == InputWay::Key, "no more goes in than was offered");
         check((answer.telling == Telling::Cut) == (answer.wentIn > 0 && answer.wentIn < answer.offered),
               "a cut is told as one, and only a cut");
-        check(answer.telling != Telling::Refused || !answer.changesText(), "a refusal changes nothing");
-        check(answer.rings() == !answer.description.empty(), "what rings is told in words");
+        check(answer.telling != Telling::Refused || !answer.changesText()
+                  || (typedText && answer.replacement.empty() && selection.empty()
+                      && answer.replaced.end == selection.caret),
+              "a refusal changes nothing but what the keys before put in just before the caret");
+        check(answer.tells() == !answer.description.empty(), "what is told is told in words");
+        check(!answer.rings() || answer.tells(), "what rings is told");
         text = AppliedText(text, answer);
         selection = answer.selection;
         check(selection.anchor <= text.size() && selection.caret <= text.size(), "the selection lies in the text");

@@ -1,12 +1,14 @@
 #include "EditorModel.h"
 
 #include "ControlCharacterCases.h"
+#include "EditorInput.h"
 #include "ConvertLineBreaks.h"
 #include "StatusLength.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,19 @@ TEST(EditorModel, WhatDoesNotGoInWholeIsTold)
     }
 }
 
+// A clipboard whose owner never hands its text over: nothing goes in, the
+// selection stays, and the user is told why, as of a refusal.
+TEST(EditorModel, APasteWhoseClipboardNeverAnswersIsToldAsRefused)
+{
+    const EditAnswer answer = AnswerUnansweredPaste(u"abc", {3, 1});
+    EXPECT_EQ(AppliedText(u"abc", answer), u"abc");
+    EXPECT_EQ(answer.selection, (TextSelection{3, 1}));
+    EXPECT_EQ(answer.telling, Telling::Refused);
+    EXPECT_TRUE(answer.rings());
+    EXPECT_EQ(answer.remaining, 67);
+    EXPECT_EQ(answer.description, u"Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę.");
+}
+
 TEST(EditorModel, TheEditComesInTheEditorsOwnForm)
 {
     const struct {
@@ -174,6 +189,188 @@ TEST(EditorModel, TheLineBeforeTheCaretJoinsWhatGoesIn)
         EXPECT_EQ(alone.telling, Telling::Refused);
         EXPECT_EQ(alone.leftOut, LeftOut::Cluster);
     }
+}
+
+// How the keys for one character reach an editor: each code point its own
+// key (X, xdotool), each UTF-16 unit its own key (Windows' SendInput, a
+// surrogate pair as two WM_CHAR), all of them gathered into one answer
+// (queued together), or in two batches split inside a surrogate pair.
+enum class Pace { CodePoints, Units, Gathered, TwoBatches };
+
+const char *nameOf(Pace pace)
+{
+    switch (pace) {
+    case Pace::CodePoints: return "a code point a key";
+    case Pace::Units: return "a UTF-16 unit a key";
+    case Pace::Gathered: return "gathered";
+    case Pace::TwoBatches: return "in two batches";
+    }
+    return "";
+}
+
+// The keys `typed` comes in at `pace`: each the units of one key event.
+std::vector<std::u16string> keysOf(const std::u16string &typed, Pace pace)
+{
+    std::vector<std::u16string> keys;
+    switch (pace) {
+    case Pace::CodePoints:
+        for (std::size_t i = 0; i < typed.size(); i += IsSurrogatePairAt(typed, i) ? 2 : 1)
+            keys.push_back(typed.substr(i, IsSurrogatePairAt(typed, i) ? 2 : 1));
+        break;
+    case Pace::Units:
+        for (const char16_t unit : typed)
+            keys.emplace_back(1, unit);
+        break;
+    case Pace::Gathered:
+        keys.push_back(typed);
+        break;
+    case Pace::TwoBatches: {
+        // Inside the middle pair, or on it: a first half ends the first batch.
+        std::size_t half = typed.size() / 2;
+        if (half > 0 && !IsHighSurrogate(typed[half - 1]) && IsHighSurrogate(typed[half]))
+            ++half;
+        keys.push_back(typed.substr(0, half));
+        keys.push_back(typed.substr(half));
+        break;
+    }
+    }
+    return keys;
+}
+
+// An editor's text and selection, and what it heard of what it was told.
+struct TypingEditor {
+    std::u16string text;
+    TextSelection selection;
+    KeyByKey keys;
+    TypedCharacters halves; // a first half held for its second, as the Windows editor holds it
+    int bells = 0;
+    std::u16string description;
+
+    void type(const std::u16string &key)
+    {
+        std::u16string paired;
+        for (const char16_t unit : key)
+            paired += halves.take(unit);
+        if (paired.empty())
+            return;
+        const EditAnswer answer = keys.answer(text, selection, InputWay::Typed, paired, LineBreakForm::CrLf);
+        text = AppliedText(text, answer);
+        selection = answer.selection;
+        bells += answer.rings() ? 1 : 0;
+        if (answer.tells())
+            description = answer.description;
+    }
+};
+
+// A character typed key by key goes in whole or not at all, whatever the
+// pace: a key that joins the cluster before the caret into one that does not
+// fit takes back what the keys before put in of it, the keys after it are
+// refused with it, the user hears one bell, and the description names the
+// whole character. Nothing typed before it is lost.
+TEST(EditorModel, ACharacterTypedKeyByKeyGoesInWholeOrNotAtAll)
+{
+    const std::u16string family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"; // five code points
+    const std::u16string thumb = u"\U0001F44D\U0001F3FD";                        // thumbs up, skin tone
+    const std::u16string e = u"e\u0301";                                        // e and a combining acute
+    const auto told = [](const std::u16string &remaining, const std::u16string &named, const std::u16string &count) {
+        return u"Osiągnięto limit 70 znaków. " + remaining + u", a „" + named + u"” liczy się za " + count + u".";
+    };
+    const std::u16string full = u"Osiągnięto limit 70 znaków. Zostało 0 znaków.";
+    const struct {
+        const char *name;
+        std::u16string typedFirst; // typed a code point a key before the character
+        std::u16string typed;      // the character, at each pace
+        std::u16string typedAfter; // typed a code point a key after it
+        std::u16string after;
+        int bells;
+        std::u16string description;
+    } cases[] = {
+        {"a flag at 67", repeated(u'a', 67), Flag, u"", repeated(u'a', 67) + Flag, 0, u""},
+        {"a flag at 68", repeated(u'a', 68), Flag, u"", repeated(u'a', 68) + Flag, 0, u""},
+        {"a flag at 69", repeated(u'a', 69), Flag, u"", repeated(u'a', 69), 1, told(u"Został 1 znak", Flag, u"2 znaki")},
+        {"a flag at 70", repeated(u'a', 70), Flag, u"", repeated(u'a', 70), 1, full},
+        {"a skin-toned thumb at 68", repeated(u'a', 68), thumb, u"", repeated(u'a', 68) + thumb, 0, u""},
+        {"a skin-toned thumb at 69", repeated(u'a', 69), thumb, u"", repeated(u'a', 69), 1,
+         told(u"Został 1 znak", thumb, u"2 znaki")},
+        {"a skin-toned thumb at 70", repeated(u'a', 70), thumb, u"", repeated(u'a', 70), 1, full},
+        {"a family at 65", repeated(u'a', 65), family, u"", repeated(u'a', 65) + family, 0, u""},
+        {"a family at 66", repeated(u'a', 66), family, u"", repeated(u'a', 66), 1,
+         told(u"Zostały 4 znaki", family, u"5 znaków")},
+        {"a family at 67", repeated(u'a', 67), family, u"", repeated(u'a', 67), 1,
+         told(u"Zostały 3 znaki", family, u"5 znaków")},
+        {"a family at 68", repeated(u'a', 68), family, u"", repeated(u'a', 68), 1,
+         told(u"Zostały 2 znaki", family, u"5 znaków")},
+        {"a family at 69", repeated(u'a', 69), family, u"", repeated(u'a', 69), 1,
+         told(u"Został 1 znak", family, u"5 znaków")},
+        {"a family at 70", repeated(u'a', 70), family, u"", repeated(u'a', 70), 1, full},
+        {"a letter and its accent at 69", repeated(u'a', 69), e, u"", repeated(u'a', 69), 1,
+         told(u"Został 1 znak", e, u"2 znaki")},
+        {"a letter and its accent at 68", repeated(u'a', 68), e, u"", repeated(u'a', 68) + e, 0, u""},
+        // The keys after the refused character are judged afresh.
+        {"a letter after a refused family", repeated(u'a', 68), family, u"x", repeated(u'a', 68) + u"x", 1,
+         told(u"Zostały 2 znaki", family, u"5 znaków")},
+        {"a flag after a refused flag", repeated(u'a', 69), Flag, Flag, repeated(u'a', 69), 2,
+         told(u"Został 1 znak", Flag, u"2 znaki")},
+        {"a flag after a flag and a refused one", repeated(u'a', 67) + Flag, Flag, Flag, repeated(u'a', 67) + Flag, 2,
+         told(u"Został 1 znak", Flag, u"2 znaki")},
+    };
+    for (const auto &c : cases) {
+        for (const Pace pace : {Pace::CodePoints, Pace::Units, Pace::Gathered, Pace::TwoBatches}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + nameOf(pace));
+            TypingEditor editor;
+            for (const std::u16string &key : keysOf(c.typedFirst, Pace::CodePoints))
+                editor.type(key);
+            ASSERT_EQ(editor.text, c.typedFirst);
+            for (const std::u16string &key : keysOf(c.typed, pace))
+                editor.type(key);
+            for (const std::u16string &key : keysOf(c.typedAfter, Pace::CodePoints))
+                editor.type(key);
+            EXPECT_EQ(editor.text, c.after);
+            EXPECT_EQ(editor.selection, (TextSelection{c.after.size(), c.after.size()}));
+            EXPECT_EQ(editor.bells, c.bells);
+            EXPECT_EQ(editor.description, c.description);
+        }
+    }
+}
+
+// What the keys before left counts only where they left it: what stood in
+// the text before them stays, and the key after another change is judged
+// alone.
+TEST(EditorModel, OnlyWhatTheKeysBeforePutInIsTakenBack)
+{
+    const std::u16string thumb = u"\U0001F44D";
+    const std::u16string tone = u"\U0001F3FD";
+    // A thumb that was there before (set by a program, pasted) keeps its
+    // place: the tone alone is refused.
+    TypingEditor set;
+    set.text = repeated(u'a', 69) + thumb;
+    set.selection = {71, 71};
+    set.type(tone);
+    EXPECT_EQ(set.text, repeated(u'a', 69) + thumb);
+    EXPECT_EQ(set.bells, 1);
+    EXPECT_EQ(set.description, u"Osiągnięto limit 70 znaków. Zostało 0 znaków.");
+
+    // Typed, then the caret moved away and the text changed: the same.
+    TypingEditor moved;
+    for (const std::u16string &key : keysOf(repeated(u'a', 69) + thumb, Pace::CodePoints))
+        moved.type(key);
+    moved.selection = {0, 0};
+    moved.type(u"b");
+    EXPECT_EQ(moved.bells, 1); // at the limit
+    moved.selection = {71, 71};
+    moved.type(tone);
+    EXPECT_EQ(moved.text, repeated(u'a', 69) + thumb);
+    EXPECT_EQ(moved.bells, 2);
+
+    // A mark typed after a letter refused at the limit goes with that
+    // letter, refused with it, and takes nothing back of the letter before
+    // the caret.
+    TypingEditor letters;
+    for (const std::u16string &key : keysOf(repeated(u'a', 70) + u"b\u0301", Pace::CodePoints))
+        letters.type(key);
+    EXPECT_EQ(letters.text, repeated(u'a', 70));
+    EXPECT_EQ(letters.bells, 1);
+    EXPECT_EQ(letters.description, u"Osiągnięto limit 70 znaków. Zostało 0 znaków.");
 }
 
 TEST(EditorModel, AWholeTextOfNothingEmptiesTheEditor)

@@ -24,6 +24,19 @@
 //   lumiko_probe post-ime-chars TITLE ID HEX...
 //                                  the same with WM_IME_CHAR, as an input
 //                                  method hands over its result
+//   lumiko_probe type-units TITLE ID together|apart HEX...
+//                                  types each UTF-16 code unit (in
+//                                  hexadecimal) as a key of its own, pressed
+//                                  and released, through SendInput with
+//                                  KEYEVENTF_UNICODE, as the emoji panel and
+//                                  on-screen keyboards type, into whatever
+//                                  has the keyboard focus (that window's
+//                                  control ID): together in one SendInput,
+//                                  or apart, each in a SendInput of its own
+//                                  once that control's thread has answered
+//                                  three sent messages (it answers them while
+//                                  it looks for more units queued, so it may
+//                                  still find the next with the one before)
 //   lumiko_probe send-text TITLE ID replacesel|settext HEX...
 //                                  sends EM_REPLACESEL (undoable) or WM_SETTEXT
 //                                  with the text of those code units to that
@@ -304,6 +317,29 @@ int printVersion(const wchar_t *file)
     return 0;
 }
 
+// Puts text on the clipboard to be rendered when asked (delayed rendering)
+// and never renders it: the window that owns it reads no message until this
+// program's input ends, so a WM_RENDERFORMAT sent to it waits unanswered.
+int holdClipboardUnrendered()
+{
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!owner || !OpenClipboard(owner)) {
+        printLine(L"cannot open the clipboard");
+        return 1;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    CloseClipboard();
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+        printLine(L"cannot offer text");
+        return 1;
+    }
+    printLine(L"held");
+    while (std::getchar() != EOF) {
+    }
+    return 0;
+}
+
 int holdClipboardWhileCopying(const wchar_t *title, int milliseconds, bool close)
 {
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
@@ -374,6 +410,42 @@ int postTogether(HWND control, UINT message, const std::wstring &units)
     }
     CloseHandle(thread);
     return result;
+}
+
+// Waits until `control`'s thread has looked at its queue three times: a
+// message sent is handled as the thread next looks, before what is posted or
+// typed there, and a key's press is taken, then the WM_CHAR it posts, then
+// its release. A thread that looks at its queue while it handles a key (the
+// editor does, for units queued behind it) answers sooner.
+bool awaitHandled(HWND control)
+{
+    for (int round = 0; round < 3; ++round) {
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(control, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer))
+            return false;
+    }
+    return true;
+}
+
+int typeUnits(HWND control, bool apart, const std::wstring &units)
+{
+    std::vector<INPUT> keys;
+    for (const wchar_t unit : units) {
+        for (const DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+            INPUT key{};
+            key.type = INPUT_KEYBOARD;
+            key.ki.wScan = unit;
+            key.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            keys.push_back(key);
+        }
+    }
+    if (!apart)
+        return SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)) == keys.size() ? 0 : 1;
+    for (std::size_t at = 0; at < keys.size(); at += 2) {
+        if (SendInput(2, keys.data() + at, sizeof(INPUT)) != 2 || !awaitHandled(control))
+            return 1;
+    }
+    return 0;
 }
 
 int setClipboard(const std::wstring &text)
@@ -566,6 +638,8 @@ int runCommand(int argc, wchar_t **argv)
         return printVersion(argv[2]);
     if (command == L"hold-clipboard-while-copying" && (argc == 4 || (argc == 5 && std::wstring(argv[4]) == L"close")))
         return holdClipboardWhileCopying(argv[2], std::stoi(argv[3]), argc == 5);
+    if (command == L"hold-clipboard-unrendered" && argc == 2)
+        return holdClipboardUnrendered();
     if (command == L"modules" && argc == 3)
         return listModules(argv[2]);
     if (command == L"places" && argc == 3)
@@ -623,6 +697,13 @@ int runCommand(int argc, wchar_t **argv)
     }
     if (command == L"set-clipboard")
         return setClipboard(unitsOf(argv + 2, argc - 2));
+    if (command == L"type-units" && argc >= 6) {
+        const HWND control = controlOf(argv[2], argv[3]);
+        const std::wstring how = argv[4];
+        if (!control || (how != L"together" && how != L"apart"))
+            return 1;
+        return typeUnits(control, how == L"apart", unitsOf(argv + 5, argc - 5));
+    }
     if (command == L"send" && argc == 7) {
         const HWND control = controlOf(argv[2], argv[3]);
         if (!control)
@@ -636,10 +717,10 @@ int runCommand(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard-unrendered | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
-                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | "
+                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | type-units TITLE ID together|apart HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | layout TITLE | version FILE | folders | "
                          "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
                          "set-user-value KEY NAME dword|string DATA | serve\n");
@@ -664,7 +745,8 @@ int runServedCommand(std::vector<std::wstring> &words)
     const std::wstring &command = words.front();
     // These wait on this program's input or hold the clipboard for long:
     // each is a process of its own, which the tests end when they are done.
-    if (command == L"serve" || command == L"edit" || command == L"hold-clipboard-while-copying") {
+    if (command == L"serve" || command == L"edit" || command == L"hold-clipboard-unrendered"
+        || command == L"hold-clipboard-while-copying") {
         std::fprintf(stderr, "lumiko_probe serve: %ls runs as a program of its own\n", command.c_str());
         return 2;
     }

@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 
 import harness  # noqa: E402
 from harness import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, BUTTON_REPLACE, EDITOR, MAIN_TITLE,  # noqa: E402
-                     PREVIEW_LIST, SCREEN, WINDOW_SIZE, E2EError, cases, wait_until, wine)
+                     PREVIEW_LIST, SCREEN, WINDOW_SIZE, E2EError, cases, ibus, wait_until, wine)
 from harness.wine import (BUTTON1, BUTTON2, BUTTON3, EDIT1, ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF,  # noqa: E402
                           ERROR_TITLE, LABEL1, LABEL_REMAINING, LISTBOX, MEMO1, WINE_STEP_TIMEOUT)
 
@@ -691,6 +691,35 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
         self.assertEqual(WINE.memo_text(), "b" * 69 + "c")
         self.assertEqual(beeps(), 2, "one beep for each refusal")
 
+    def test_a_clipboard_that_never_renders_gives_a_told_empty_paste_and_the_editor_goes_on(self):
+        """A program put text on the clipboard to render when asked, and never renders it (it answers no
+        message): Ctrl+V gives nothing, beeps once and says why, and the editor answers the next key within
+        2 s of the paste. Once that program has ended, pasting works again."""
+        tellings = self.startCountingTellings()
+        WINE.type_text("ab")
+        WINE.wait_for_memo("ab")
+        holder = subprocess.Popen(["wine", WINE.probe_exe, "hold-clipboard-unrendered"], env=WINE.windows_env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(wine.end_probe, holder)
+        ready, _, _ = select.select([holder.stdout], [], [], WINE_STEP_TIMEOUT)
+        self.assertEqual(holder.stdout.readline().strip() if ready else b"", b"held")
+        beeps, descriptions = tellings()
+        WINE.key("ctrl+v")
+        pasted = time.monotonic()
+        WINE.type_text("c")
+        wait_until("the key after the paste in the editor", lambda: WINE.memo_text() == "abc",
+                   max(0.0, pasted + 2.0 - time.monotonic()))
+        told = "Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę."
+        wait_until("one beep and why nothing was pasted", lambda: tellings() == (beeps + 1, descriptions + [told]))
+        # Its program gone, the clipboard is free again (at once, or once the
+        # editor's wait for it has ended); set as a Windows program sets it.
+        wine.end_probe(holder)
+        wait_until("the clipboard to take text again",
+                   lambda: WINE.ask_probe("set-clipboard", *wine.utf16_units("de"))[0] == 0)
+        WINE.key("ctrl+v")
+        WINE.wait_for_memo("abcde")
+        self.assertEqual(tellings(), (beeps + 1, descriptions + [told]), "told once")
+
     def test_twelve_lines_replaced_by_one_leave_nothing_below(self):
         self.start()
         twelve = "\n".join("l%d" % k for k in range(12))
@@ -783,12 +812,13 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
         self.app.click(BUTTON_COPY)
         self.assertClipboard("a\U0001F600bcd".encode())
 
-    def startCountingTellings(self):
-        """Starts the program with Wine's relay channel logging each MessageBeep, and Wine's accessibility
-        service each annotation it is given (it keeps none a screen reader could read back); returns a
-        function giving how many beeps there have been and the editor's descriptions so far, in order."""
+    def startCountingTellings(self, env=None):
+        """Starts the program (with `env` added) with Wine's relay channel logging each MessageBeep, and
+        Wine's accessibility service each annotation it is given (it keeps none a screen reader could read
+        back); returns a function giving how many beeps there have been and the editor's descriptions so
+        far, in order."""
         relay("user32.MessageBeep")
-        app = self.start(env=dict(WINEDEBUG="-all,+relay,fixme+oleacc"))
+        app = self.start(env=dict(env or {}, WINEDEBUG="-all,+relay,fixme+oleacc"))
         described = re.compile(r'AccPropServices_SetHwndPropStr \(\w+ 4294967292 0 '
                                r'\{4d48dfe4-bd3f-491f-a648-492d6f20c588\} L"(.*)"\)')   # PROPID_ACC_DESCRIPTION
 
@@ -850,6 +880,55 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
                     wait_until("one beep and the description told",
                                lambda: tellings() == (beeps + 1, descriptions + told))
                 self.assertEqual(tellings(), (beeps + len(told), descriptions + told), "one beep and what was cut")
+
+    def test_units_typed_together_go_in_whole_or_not_at_all_told_once(self):
+        """The shared characters typed key by key (cases.KEY_BY_KEY), their UTF-16 units sent all together in
+        one SendInput, as an emoji panel's click sends them: however the editor takes them (gathered, or some
+        before the rest come), the character goes in whole or not at all, with one beep and its description."""
+        tellings = self.startCountingTellings()
+        for name, letters, character, copied, count, told in cases.KEY_BY_KEY:
+            with self.subTest(name):
+                self.emptyMemo()
+                WINE.set_clipboard("a" * letters)
+                WINE.key("ctrl+v")
+                self.waitForMemo("a" * letters, letters)
+                beeps, descriptions = tellings()
+                WINE.type_key_by_key(character, together=True)
+                WINE.wait_for_memo(copied)
+                if told is not None:
+                    wait_until("a beep and the description told",
+                               lambda: tellings()[0] == beeps + 1 and tellings()[1][-1:] == [told])
+                self.assertEqual(self.app.remaining(), count)
+                self.assertEqual(tellings()[0], beeps + (0 if told is None else 1), "one beep for a refusal")
+
+    def test_a_real_input_methods_commits_cut_whole_and_told_once(self):
+        """ibus commits through X's input method protocol, which Wine hands the editor as Windows input
+        methods do (WM_IME_COMPOSITION with its result): the shared cases' commits, each cut between the
+        characters a reader sees, beep once and say what went in, and the description stays until the next
+        edit (nothing told after it, "Kopiuj" pressed meanwhile)."""
+        ime = ibus.InputMethod(WINE.env, xim=True)
+        self.addCleanup(ime.close)
+        tellings = self.startCountingTellings(ime.program_env())
+        # The text before each commit is set as another program sets it:
+        # the keys that would type it go through the input method too.
+        memo = MemoSession(self)
+        for name, path, typed, brought, copied, count in cases.CUTS_TOLD:
+            if path != "commit" or not typed:
+                continue
+            with self.subTest(name):
+                # Back in the editor after the last "Kopiuj".
+                self.app.click(EDITOR)
+                self.waitForFocus(MEMO1)
+                memo.set(typed, len(typed))
+                beeps, descriptions = tellings()
+                ime.commit(WINE, brought)
+                WINE.wait_for_memo(copied)
+                told = descriptions + [cases.TOLD[brought]]
+                wait_until("one beep and what went in told", lambda: tellings() == (beeps + 1, told))
+                self.assertEqual(self.app.remaining(), count)
+                self.app.click(BUTTON_COPY)
+                self.assertClipboard(copied.encode())
+                self.assertEqual(tellings(), (beeps + 1, told), "told once, and still")
 
     def test_pasted_control_characters_as_the_shared_table_decides(self):
         """Each row of control-characters.tsv put on the clipboard by a Windows program and pasted with Ctrl+V."""

@@ -54,6 +54,12 @@ EMOJI_KEYS = [
 # ONLY names the rest.
 FLAG = "\U0001F1F5\U0001F1F1"
 NINETY_FIVE = "".join("%02d-" % n for n in range(32))[:95]   # no two pieces alike: a cut shows where it fell
+# What input methods commit whole: Devanagari "kṣā" (क ् ष ा, one character
+# of four code points), "namaste" (न म स्ते: the last of four), and Vietnamese
+# "tiếng" (five, ế precomposed).
+DEVANAGARI_KSHA = "\u0915\u094D\u0937\u093E"
+NAMASTE = "\u0928\u092E\u0938\u094D\u0924\u0947"
+TIENG = "ti\u1EBFng"
 
 # Whatever does not go in whole is told: one bell where the back end hears
 # it (XKB on X11), and the editor's description, read as assistive tools read
@@ -69,6 +75,11 @@ CUTS_TOLD = [
     # A flag at 69 goes in whole or not at all, and the count stays at one.
     ("flag_pasted_at_69", "ctrl+v", "a" * 69, FLAG, "a" * 69, "Został 1 znak"),
     ("flag_committed_at_69", "commit", "a" * 69, FLAG, "a" * 69, "Został 1 znak"),
+    # Words an input method composes and commits whole, where only a part
+    # fits: cut between the characters a reader sees.
+    ("devanagari_committed_at_68", "commit", "a" * 68, DEVANAGARI_KSHA, "a" * 68, "Zostały 2 znaki"),
+    ("devanagari_word_committed_at_66", "commit", "a" * 66, NAMASTE, "a" * 66 + NAMASTE[:2], "Zostały 2 znaki"),
+    ("vietnamese_word_committed_at_68", "commit", "a" * 68, TIENG, "a" * 68 + "ti", "Zostało 0 znaków"),
     # Another program's text, sent to the Windows editor.
     ("em_replacesel_95", "EM_REPLACESEL", "", NINETY_FIVE, NINETY_FIVE[:70], "Zostało 0 znaków"),
     ("em_replacesel_10_at_70", "EM_REPLACESEL", DIGITS, NINETY_FIVE[:10], DIGITS, "Zostało 0 znaków"),
@@ -81,17 +92,61 @@ TOLD = {
     NINETY_FIVE: "Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
     NINETY_FIVE[:10]: "Wstawiono 0 z 10 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
     FLAG: "Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % FLAG,
+    DEVANAGARI_KSHA: "Wstawiono 0 z 4 znaków. Osiągnięto limit 70 znaków. Zostały 2 znaki, "
+                     "a „\u0915\u094D\u0937\u093E” liczy się za 4 znaki.",
+    NAMASTE: "Wstawiono 2 z 6 znaków. Osiągnięto limit 70 znaków. Zostały 2 znaki, "
+             "a „\u0938\u094D\u0924\u0947” liczy się za 4 znaki.",
+    TIENG: "Wstawiono 2 z 5 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.",
 }
 
-NO_INPUT_METHOD = "no input method commits end to end here (xdotool and a virtual keyboard send keys); " \
-                  "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent (on Wine the probe posts WM_IME_CHAR)"
+# A character typed key by key, as a keyboard that types any character types
+# it (Desktop.type_key_by_key): X sends one code point a key, Windows one
+# UTF-16 unit a key (the emoji panel and on-screen keyboards, through
+# SendInput). It goes in whole or not at all: what its first keys put in is
+# taken back once it does not fit, its later keys go nowhere, and the
+# refusal rings once and names all of it.
+# (name, letters typed first, the character, copied, the count of what is
+# left, what the editor's description says, None when nothing is told)
+THUMB = "\U0001F44D\U0001F3FD"                            # thumbs up with a skin tone, two code points
+FAMILY = "\U0001F468\u200D\U0001F469\u200D\U0001F467"    # three emoji joined by two ZWJ, five code points
+AT_THE_LIMIT = "Osiągnięto limit 70 znaków. Zostało 0 znaków."
+KEY_BY_KEY = [
+    ("flag_at_67", 67, FLAG, "a" * 67 + FLAG, "Został 1 znak", None),
+    ("flag_at_68", 68, FLAG, "a" * 68 + FLAG, "Zostało 0 znaków", None),
+    ("flag_at_69", 69, FLAG, "a" * 69, "Został 1 znak",
+     "Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % FLAG),
+    ("flag_at_70", 70, FLAG, "a" * 70, "Zostało 0 znaków", AT_THE_LIMIT),
+    ("thumb_at_67", 67, THUMB, "a" * 67 + THUMB, "Został 1 znak", None),
+    ("thumb_at_68", 68, THUMB, "a" * 68 + THUMB, "Zostało 0 znaków", None),
+    ("thumb_at_69", 69, THUMB, "a" * 69, "Został 1 znak",
+     "Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 2 znaki." % THUMB),
+    ("thumb_at_70", 70, THUMB, "a" * 70, "Zostało 0 znaków", AT_THE_LIMIT),
+    ("family_at_67", 67, FAMILY, "a" * 67, "Zostały 3 znaki",
+     "Osiągnięto limit 70 znaków. Zostały 3 znaki, a „%s” liczy się za 5 znaków." % FAMILY),
+    ("family_at_68", 68, FAMILY, "a" * 68, "Zostały 2 znaki",
+     "Osiągnięto limit 70 znaków. Zostały 2 znaki, a „%s” liczy się za 5 znaków." % FAMILY),
+    ("family_at_69", 69, FAMILY, "a" * 69, "Został 1 znak",
+     "Osiągnięto limit 70 znaków. Został 1 znak, a „%s” liczy się za 5 znaków." % FAMILY),
+    ("family_at_70", 70, FAMILY, "a" * 70, "Zostało 0 znaków", AT_THE_LIMIT),
+]
+# Where each code point (X11: xdotool) or each UTF-16 unit (Wine: SendInput)
+# is known to come as a key event of its own.
+KEY_BY_KEY_PLATFORMS = ("x11", "wine")
+
+NO_INPUT_METHOD = "no input method commits end to end on this back end yet (harness.ibus runs ibus for a Linux " \
+                  "desktop; on X11 and GNOME it commits, on Wine the probe posts WM_IME_CHAR); " \
+                  "tests/app/StatusMemoTest.cpp commits with QInputMethodEvent"
+COMMITTING = ("wine", "x11", "gnome")
 
 # Cases a back end cannot drive, with the reason: {case name: (back ends, why)}.
 ONLY = {
     "middle_click_95": (("x11",), "the middle click pastes X's PRIMARY selection, which only the X back end offers"),
     "drop_95": (("x11",), "the drop comes from a source speaking X's drag and drop"),
-    "commit_95": (("wine",), NO_INPUT_METHOD),
-    "flag_committed_at_69": (("wine",), NO_INPUT_METHOD),
+    "commit_95": (COMMITTING, NO_INPUT_METHOD),
+    "flag_committed_at_69": (COMMITTING, NO_INPUT_METHOD),
+    "devanagari_committed_at_68": (COMMITTING, NO_INPUT_METHOD),
+    "devanagari_word_committed_at_66": (COMMITTING, NO_INPUT_METHOD),
+    "vietnamese_word_committed_at_68": (COMMITTING, NO_INPUT_METHOD),
     "em_replacesel_95": (("wine",), "EM_REPLACESEL is a Windows edit control's message"),
     "em_replacesel_10_at_70": (("wine",), "EM_REPLACESEL is a Windows edit control's message"),
     "wm_settext_95": (("wine",), "WM_SETTEXT is a Windows message"),
@@ -138,7 +193,7 @@ class SharedCases:
         for name, path, typed, brought, copied, count in CUTS_TOLD:
             with self.subTest(name):
                 self._skip_unless_driven(name)
-                app = self.start(name=name, accessible=True)
+                app = self.start(name=name, accessible=True, **self.desktop.start_options(path))
                 self.desktop.type_text(typed)
                 bells = self.desktop.bells()
                 self.desktop.bring_in(app, path, brought)
@@ -151,6 +206,32 @@ class SharedCases:
                 self._copy_and_check(app, copied, count)
                 if bells is not None:
                     self.assertEqual(self.desktop.bells(), bells + 1, "the cut rang once")
+                # Told, it stays told until the next edit: "Kopiuj", pressed
+                # since, edits nothing (an input method's commit is followed by
+                # its preedit drawn afresh, which must not take the words away).
+                if app.editor_description() is not None:
+                    self.assertEqual(app.editor_description(), TOLD[brought], "what was cut, still told after Kopiuj")
+
+    def test_shared_characters_typed_key_by_key_go_in_whole(self):
+        if self.PLATFORM not in KEY_BY_KEY_PLATFORMS:
+            self.skipTest("a character typed key by key is driven where each code point or unit is known to be "
+                          "a key event of its own: %s" % ", ".join(KEY_BY_KEY_PLATFORMS))
+        for name, letters, character, copied, count, told in KEY_BY_KEY:
+            with self.subTest(name):
+                app = self.start(name=name, accessible=True)
+                self.desktop.type_text("a" * letters)
+                bells = self.desktop.bells()
+                self.desktop.type_key_by_key(character)
+                if told is not None:
+                    if bells is not None:
+                        wait_until("the bell", lambda: self.desktop.bells() >= bells + 1, self.CLIPBOARD_TIMEOUT)
+                    if app.editor_description() is not None:
+                        wait_until("the editor to say what was refused", lambda: app.editor_description() == told,
+                                   self.CLIPBOARD_TIMEOUT)
+                self._copy_and_check(app, copied, count)
+                if bells is not None:
+                    self.assertEqual(self.desktop.bells(), bells + (0 if told is None else 1),
+                                     "one bell for a character refused, none for one that fits")
 
     def test_shared_emoji_kept_whole_by_the_keys_beside_it(self):
         for name, typed, pasted, keys, copied in EMOJI_KEYS:

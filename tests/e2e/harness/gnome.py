@@ -38,7 +38,7 @@ ALLOWED_NAMES = ("org.freedesktop.impl.portal.desktop.gnome", "org.gnome.Screens
 
 # What a GNOME session leaves in the runner's environment: none of it may
 # reach the private session.
-_SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+_SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "IBUS_ADDRESS", "IBUS_ADDRESS_FILE", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
                       "DBUS_SYSTEM_BUS_ADDRESS", "SESSION_MANAGER", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP",
                       "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "QT_QPA_PLATFORM",
                       "QT_QPA_PLATFORMTHEME", "QT_IM_MODULE", "XMODIFIERS", "QT_SCALE_FACTOR",
@@ -48,10 +48,25 @@ _SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XAUTHORITY", "D
 MODIFIER_KEYS = {"shift": 0xFFE1, "ctrl": 0xFFE3, "alt": 0xFFE9}
 BUTTON_LEFT = 0x110  # evdev's BTN_LEFT
 POLISH_LETTERS = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ"
-KEYS = dict(NAMED_KEYS, F4=0xFFC1)
+KEYS = dict(NAMED_KEYS, **{"F%d" % n: 0xFFBE + n - 1 for n in range(1, 13)})  # F1 is XK_F1, 0xFFBE
 LABEL_REMAINING = CONTROLS["LabelRemaining"]
 # A first key may be lost while Xwayland takes the focus: asked again after this.
 KEY_SEEN_TIMEOUT = 1.0
+# How long a whole shell may take to start: on a quiet machine it is ready in
+# about 5 s; on a busy one, beside a build and the Wine tests, it took over 20.
+SHELL_START_TIMEOUT = 120.0
+
+
+def _ensure_x11_socket_folder():
+    """Makes /tmp/.X11-unix as a booted system has it (systemd-tmpfiles makes it, writable by all):
+    mutter 48 starts no Xwayland without it, where no X server of the suite has made it first."""
+    folder = "/tmp/.X11-unix"
+    os.makedirs(folder, exist_ok=True)
+    if os.stat(folder).st_mode & 0o7777 != 0o1777:
+        try:
+            os.chmod(folder, 0o1777)
+        except PermissionError:
+            pass   # someone else's: mutter says what it lacks
 
 
 class Gnome(harness.Desktop):
@@ -67,6 +82,7 @@ class Gnome(harness.Desktop):
         self.accessibility = None
         self._bell = None
         self._windows = None
+        self.ibus = None
         self._clipboard_holders = []
         self.folder = tempfile.mkdtemp(prefix="lumiko-gnome-")
         try:
@@ -76,33 +92,46 @@ class Gnome(harness.Desktop):
             os.mkdir(self.home, 0o700)
             self.env = {key: value for key, value in os.environ.items() if key not in _SESSION_VARIABLES}
             self.env.update(XDG_RUNTIME_DIR=self.runtime_dir, HOME=self.home, LC_ALL="C.UTF-8",
-                            GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1",
-                            XDG_CURRENT_DESKTOP="GNOME")
+                            GSETTINGS_BACKEND="keyfile", NO_AT_BRIDGE="1",
+                            XDG_CURRENT_DESKTOP="GNOME",
+                            # Every key of a program on Xwayland goes through
+                            # IBus, the shell's input method; Qt's IBus module
+                            # hands keys on when IBus answers, after a click
+                            # sent later, unless it waits for the answer.
+                            IBUS_ENABLE_SYNC_MODE="1")
+            # The session's settings, from a file of its own: no animations,
+            # so that a new window is drawn as it stays from the first frame
+            # the tests read.
+            settings = os.path.join(self.home, ".config", "glib-2.0", "settings")
+            os.makedirs(settings)
+            with open(os.path.join(settings, "keyfile"), "w") as keyfile:
+                keyfile.write("[org/gnome/desktop/interface]\nenable-animations=false\n")
             self.env["DBUS_SESSION_BUS_ADDRESS"] = self._bus("session")
             self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self._bus("system")
             self.spawn(["pipewire"], "%s-pipewire" % name)
             wait_until("PipeWire's socket", lambda: self._check_running() or os.path.exists(
-                os.path.join(self.runtime_dir, "pipewire-0")), START_TIMEOUT)
+                os.path.join(self.runtime_dir, "pipewire-0")), SHELL_START_TIMEOUT)
             self.spawn(["wireplumber"], "%s-wireplumber" % name)
+            _ensure_x11_socket_folder()
             self.shell_log = os.path.join(artifacts_dir(), "%s-gnome-shell.log" % name)
             self.spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "%dx%d" % (width, height)],
                        "%s-gnome-shell" % name, extra_env={"XDG_SESSION_TYPE": "wayland"})
-            self.env["DISPLAY"] = wait_until("Xwayland's display", self._x11_display, START_TIMEOUT)
+            self.env["DISPLAY"] = wait_until("Xwayland's display", self._x11_display, SHELL_START_TIMEOUT)
             self.env["WAYLAND_DISPLAY"] = "wayland-0" if os.path.exists(
                 os.path.join(self.runtime_dir, "wayland-0")) else self._wayland_socket()
-            self.env["XAUTHORITY"] = wait_until("Xwayland's authority file", self._x11_authority, START_TIMEOUT)
+            self.env["XAUTHORITY"] = wait_until("Xwayland's authority file", self._x11_authority, SHELL_START_TIMEOUT)
             self.bus = dbus.Connection(self.env["DBUS_SESSION_BUS_ADDRESS"])
             for allowed in ALLOWED_NAMES:
                 self.bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.RequestName",
                               "su", allowed, 4)
-            wait_until("GNOME Shell's window list", self._shell_answers, START_TIMEOUT)
+            wait_until("GNOME Shell's window list", self._shell_answers, SHELL_START_TIMEOUT)
             self.keyboard = self.bus.call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
                                           "org.gnome.Mutter.RemoteDesktop.CreateSession")[0]
             self._remote("Start")
             # The shell starts in its overview, where a new window does not
             # get the keyboard. Escape leaves it, as a user would; the first
             # keys after start may be lost, so until it has gone.
-            wait_until("the overview left", self._leave_overview, START_TIMEOUT)
+            wait_until("the overview left", self._leave_overview, SHELL_START_TIMEOUT)
             # The X11 readers open Xwayland's display with this process's
             # authority: the file mutter wrote for its Xwayland.
             os.environ["XAUTHORITY"] = self.env["XAUTHORITY"]
@@ -187,11 +216,16 @@ class Gnome(harness.Desktop):
         except dbus.DBusError:
             return False
 
-    def start(self, label, extra_env=None, accessible=False):
+    def start(self, label, extra_env=None, accessible=False, input_method=False):
         """Starts the program as GNOME would; returns its App once its window has the keyboard focus.
-        `accessible`: on an accessibility bus of the harness's, so that the count can be read."""
+        `accessible`: on an accessibility bus of the harness's, so that the count can be read;
+        `input_method`: typing through the harness's ibus (input_method())."""
         self.drop_clipboard()
         env = dict(extra_env or {})
+        if input_method:
+            # Which daemon only: that the program types through IBus at all
+            # on GNOME is its own choice, as a GNOME session names no module.
+            env["IBUS_ADDRESS_FILE"] = self.input_method().address_file
         if accessible:
             if self.accessibility is None:
                 from harness import atspi
@@ -201,6 +235,23 @@ class Gnome(harness.Desktop):
         if accessible:
             self.app.accessibility = self.accessibility
         return self.app
+
+    def input_method(self):
+        """An ibus with the tests' committing engine (harness.ibus), beside the one the shell starts, whose
+        engine the shell sets as its input sources say; started on first need."""
+        if self.ibus is None:
+            from harness import ibus
+            self.ibus = ibus.InputMethod(self.env)
+        return self.ibus
+
+    def start_options(self, path):
+        return {"input_method": True} if path == "commit" else {}
+
+    def bring_in(self, app, path, text):
+        if path == "commit":
+            self.input_method().commit(self, text)
+        else:
+            super().bring_in(app, path, text)
 
     # --- windows, as the shell sees them -----------------------------------
 
@@ -320,11 +371,22 @@ class Gnome(harness.Desktop):
             self._windows.close()
         if self.accessibility is not None:
             self.accessibility.close()
+        if self.ibus is not None:
+            self.ibus.close()
         if self.bus is not None:
             self.bus.close()
         for process, _ in reversed(self.processes):
             _stop(process)
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def _drawn(grab):
+    """A control's picture once the program has drawn it, or None: the shell may show a window on
+    Xwayland before its first frame, and a count read from that would never come back."""
+    first = grab()
+    if len({first.rgb[at:at + 3] for at in range(0, len(first.rgb), 3)}) < 2:
+        return None
+    return first if grab() == first else None
 
 
 class App(harness.App):
@@ -343,16 +405,18 @@ class App(harness.App):
         # it keys: until a key is seen in the count of what is left, none is
         # typed. The key is taken back, and the count seen as it was.
         count = lambda: self.grab_control(LABEL_REMAINING)
-        unchanged = count()
-        wait_until("the window to take keys", lambda: self._key_seen(unchanged, count), START_TIMEOUT)
-        gnome.key("ctrl+a", "Delete")
-        wait_until("the key taken back", lambda: count() == unchanged)
+        unchanged = wait_until("the count of what is left drawn", lambda: _drawn(count), START_TIMEOUT)
+        wait_until("the window to take keys", lambda: self._key_seen(unchanged, count, "a"), START_TIMEOUT)
+        # Keys may still be lost a moment longer (mutter 48): taken back until seen gone.
+        wait_until("the key taken back", lambda: self._key_seen(unchanged, count, "ctrl+a", "Delete", back=True),
+                   START_TIMEOUT)
 
-    def _key_seen(self, unchanged, count):
+    def _key_seen(self, unchanged, count, *keys, back=False):
+        """Presses keys and says whether the count came to differ from `unchanged`, or with `back`, to match it."""
         self.fail_if_ended()
-        self.gnome.type_text("a")
+        self.gnome.key(*keys)
         try:
-            return wait_until("the count to follow a key", lambda: count() != unchanged, KEY_SEEN_TIMEOUT)
+            return wait_until("the count to follow a key", lambda: (count() == unchanged) == back, KEY_SEEN_TIMEOUT)
         except E2EError:
             return False
 

@@ -387,6 +387,10 @@ class Wine(x11.XServer):
         """The output of the probe's `command` for Memo1."""
         return self.ask_probe(command, MAIN_TITLE, str(MEMO1), *args, check=True)[1]
 
+    def start_options(self, path):
+        # The commits here are the probe's, not the X back end's ibus.
+        return {}
+
     def bring_in(self, app, path, text):
         """As on X11 (Wine's X clipboard), with what only Windows
         has: an input method's commit as WM_IME_CHAR units queued together (no input method runs under
@@ -423,6 +427,16 @@ class Wine(x11.XServer):
     def key(self, *names):
         self._keys_sent = True
         super().key(*names)
+
+    def type_key_by_key(self, text, together=False):
+        """Types `text` as the emoji panel and on-screen keyboards do: each UTF-16 unit a key of its own
+        (VK_PACKET, through SendInput), once the keys sent before have been handled; each unit in a
+        SendInput of its own once the editor's thread has answered after the one before (mostly after it
+        took it, though it answers while it looks for more units queued), or all `together` in one
+        SendInput, which the editor may take in one go or in any pieces."""
+        self._settle_keys()
+        self._to_memo("type-units", "together" if together else "apart", *utf16_units(text))
+        self._keys_sent = True
 
     def commit_to_memo(self, text, message="ime"):
         """Hands `text` to Memo1 as an input method does, its code units queued together:

@@ -7,6 +7,9 @@ command-line tool here does (sending a WM_DELETE_WINDOW client message, as a
 window manager's close button does, and putting Polish letters on the
 keyboard map) go through Xlib by ctypes.
 
+An input method's commits come from a real ibus on the display
+(`XServer.input_method()`, harness.ibus).
+
 There is no window manager on the display. Where one would give a newly
 mapped window the keyboard focus, `App.focus()` does the same
 (XSetInputFocus); everything else is left to the program.
@@ -30,6 +33,10 @@ from harness import (run_client, EDITOR, MAIN_TITLE, POLL_INTERVAL, SCREEN, STAR
 # Letters put on the test keyboard so that typing them is as reliable as
 # typing ASCII; see add_letters_to_keyboard().
 POLISH_LETTERS = "ąćęłńóśźż"
+# And the code points of the characters the shared cases type a code point a
+# key (harness.cases.KEY_BY_KEY): two regional indicators, a thumb and a skin
+# tone, a man, a woman, a girl and the zero-width joiner.
+EMOJI_PIECES = "\U0001F1F5\U0001F1F1\U0001F44D\U0001F3FD\U0001F468\U0001F469\U0001F467\u200D"
 
 # Milliseconds between keys (xdotool's default), and between the characters
 # of typed text where a test asks for it quicker: the server queues every key,
@@ -49,12 +56,14 @@ class XServer(harness.Desktop):
         self.runtime_dir = tempfile.mkdtemp(prefix="lumiko-e2e-")
         self.process = None
         self.accessibility = None
+        self.ibus = None
         self._windows = None
         self._clipboard_holders = []
+        self._screen_readers = []
         try:
             self.display = ":%d" % self._start_xvfb(width, height)
             self.env = self._environment()
-            add_letters_to_keyboard(self.display, POLISH_LETTERS)
+            add_letters_to_keyboard(self.display, POLISH_LETTERS + EMOJI_PIECES)
             self._bell = BellListener(self.display)
         except BaseException:
             self.close()
@@ -105,9 +114,11 @@ class XServer(harness.Desktop):
         """Runs an X client against this display; returns its CompletedProcess."""
         return run_client(args, self.env, timeout, check)
 
-    def start(self, label, executable=None, extra_env=None, clipboard_free=True, accessible=False):
+    def start(self, label, executable=None, extra_env=None, clipboard_free=True, accessible=False,
+              input_method=False):
         """Starts the program (or `executable`), once nobody holds the clipboard unless `clipboard_free` is
-        false; gives its window the focus. `accessible`: on this server's accessibility bus."""
+        false; gives its window the focus. `accessible`: on this server's accessibility bus; `input_method`:
+        typing through this server's ibus (input_method())."""
         # The CLIPBOARD selection belongs to the program and goes with it:
         # each instance starts with nothing on it.
         if clipboard_free:
@@ -115,6 +126,8 @@ class XServer(harness.Desktop):
         env = dict(extra_env or {})
         if accessible:
             env.update(self.accessibility_bus().program_env())
+        if input_method:
+            env.update(self.input_method().program_env())
         app = App(self, executable or harness.EXECUTABLE, label, env)
         if accessible:
             app.accessibility = self.accessibility
@@ -127,6 +140,19 @@ class XServer(harness.Desktop):
             from harness import atspi
             self.accessibility = atspi.AccessibilityBus(self.env)
         return self.accessibility
+
+    def screen_reader(self, label="orca"):
+        from harness import orca
+        reader = orca.ScreenReader(self, self.accessibility_bus().env, label)
+        self._screen_readers.append(reader)
+        return reader
+
+    def input_method(self):
+        """The server's ibus with the tests' committing engine (harness.ibus), started on first need."""
+        if self.ibus is None:
+            from harness import ibus
+            self.ibus = ibus.InputMethod(self.env)
+        return self.ibus
 
     # --- windows -----------------------------------------------------------
 
@@ -221,8 +247,14 @@ class XServer(harness.Desktop):
     def bells(self):
         return self._bell.count
 
+    def start_options(self, path):
+        return {"input_method": True} if path == "commit" else {}
+
     def bring_in(self, app, path, text):
-        if path == "middle":
+        if path == "commit":
+            # An input method's commit, from a real ibus.
+            self.input_method().commit(self, text)
+        elif path == "middle":
             self.offer_primary(text.encode())
             self.click(*app.point(EDITOR), button=2)
         elif path == "drop":
@@ -299,8 +331,12 @@ class XServer(harness.Desktop):
         if getattr(self, "_windows", None) is not None:
             self._windows.close()
         self.drop_clipboard()
+        for reader in getattr(self, "_screen_readers", ()):
+            reader.close()
         if self.accessibility is not None:
             self.accessibility.close()
+        if getattr(self, "ibus", None) is not None:
+            self.ibus.close()
         _stop(self.process)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
@@ -476,11 +512,14 @@ class WindowReader:
         return form.value, value
 
     def viewable_of(self, pid):
-        """The viewable windows anywhere in the tree whose _NET_WM_PID is `pid`, in the tree's order."""
+        """The viewable windows anywhere in the tree whose _NET_WM_PID is `pid`, in the tree's order, each
+        once (a window reparented into its frame while the tree is read is met twice)."""
         found, stack = [], [self.root]
         while stack:
             window = stack.pop(0)
             stack[:0] = self._children(window)
+            if window in found:
+                continue
             owner = self._property(window, self.pid_atom)
             if owner and owner[0] == 32 and len(owner[1]) >= ctypes.sizeof(ctypes.c_long) \
                     and ctypes.c_long.from_buffer_copy(owner[1], 0).value == pid and self._viewable(window):
@@ -582,6 +621,38 @@ def send_delete_window(display_name, window):
             raise E2EError("XSendEvent failed")
 
 
+class SilentClipboardOwner:
+    """Another program holding the CLIPBOARD selection that answers no request for it, as a hung one does:
+    its own connection, whose events it never reads, until close()."""
+
+    def __init__(self, display_name):
+        self.xlib = _load_xlib()
+        for name, result, arguments in (
+                ("XDefaultRootWindow", ctypes.c_ulong, [ctypes.c_void_p]),
+                ("XCreateSimpleWindow", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4
+                 + [ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]),
+                ("XSetSelectionOwner", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                                      ctypes.c_ulong])):
+            function = getattr(self.xlib, name)
+            function.restype, function.argtypes = result, arguments
+        self.display = self.xlib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise E2EError("cannot open display %s" % display_name)
+        window = self.xlib.XCreateSimpleWindow(self.display, self.xlib.XDefaultRootWindow(self.display),
+                                               0, 0, 1, 1, 0, 0, 0)
+        clipboard = self.xlib.XInternAtom(self.display, b"CLIPBOARD", False)
+        self.xlib.XSetSelectionOwner(self.display, clipboard, window, 0)  # CurrentTime
+        self.xlib.XSync(self.display, False)
+        if selection_owner(display_name, b"CLIPBOARD") != window:
+            self.close()
+            raise E2EError("the silent owner did not get the clipboard")
+
+    def close(self):
+        if self.display:
+            self.xlib.XCloseDisplay(self.display)
+            self.display = None
+
+
 def selection_owner(display_name, selection):
     """The window that owns a selection such as b"CLIPBOARD_MANAGER", or 0 for none."""
     with _Connection(display_name) as (xlib, display):
@@ -633,7 +704,8 @@ def _keysym(character):
 
 
 def add_letters_to_keyboard(display_name, letters):
-    """Puts letters the keyboard map lacks on unused key codes, a lower and upper case pair a key.
+    """Puts letters the keyboard map lacks on unused key codes, a lower and upper case pair a key (a
+    character without cases twice).
 
     xdotool types a letter that is on no key by binding it to a spare key
     code for one press and unbinding it right after; a program that reads
