@@ -32,6 +32,11 @@ TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace)
     return TypedAction::Insert;
 }
 
+bool JoinsTypedText(char16_t typed)
+{
+    return !IsControlCharacter(typed) && ActionForTyped(typed) == TypedAction::Insert;
+}
+
 std::optional<EditRequest> RequestForTyped(TypedAction action, std::u16string_view text, InputWay way)
 {
     switch (action) {

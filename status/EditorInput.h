@@ -30,6 +30,11 @@ enum class TypedAction {
 };
 TypedAction ActionForTyped(char16_t typed, bool ctrlBackspace = false);
 
+// Whether a unit typed right behind others, already queued, is judged with
+// them as one text: a character that goes in, but not Enter or Tab, which
+// are each a step of their own, nor a key that does something else.
+bool JoinsTypedText(char16_t typed);
+
 // What the editor model is asked for a typed character's `action`: Insert
 // is Enter for a lone CR or LF and otherwise `text` (what was typed, its
 // surrogate halves paired by TypedCharacters, with any units queued behind

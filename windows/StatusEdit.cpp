@@ -181,11 +181,11 @@ std::u16string gatherQueued(HWND edit, TypedCharacters &typed, char16_t first)
     // anything already typed, and are left where they are, but for
     // SendInput's unicode units.
     for (;;) {
-        if (first < 0x20)
+        if (!JoinsTypedText(first))
             break;
         if (peekPosted(next)) {
-            if (next.hwnd == edit && (next.message == WM_CHAR || next.message == WM_IME_CHAR) && next.wParam >= 0x20
-                && ActionForTyped(static_cast<char16_t>(next.wParam)) == TypedAction::Insert
+            if (next.hwnd == edit && (next.message == WM_CHAR || next.message == WM_IME_CHAR)
+                && JoinsTypedText(static_cast<char16_t>(next.wParam))
                 && PeekMessageW(&next, edit, next.message, next.message, PM_REMOVE | PM_NOYIELD)) {
                 text += typed.take(static_cast<char16_t>(next.wParam));
                 continue;

@@ -47,6 +47,24 @@ TEST(ActionForTyped, NoControlCharacterGoesIn)
     EXPECT_EQ(ActionForTyped(0x16, true), TypedAction::Paste);
 }
 
+// Units already queued behind a typed one are judged with it only when they
+// are text: Enter, Tab and the keys that do something else are steps of
+// their own.
+TEST(JoinsTypedText, OnlyTextJoinsTheUnitsBeforeIt)
+{
+    const struct {
+        char16_t typed;
+        bool joins;
+    } cases[] = {
+        {u'a', true}, {u'ż', true}, {u' ', true}, {0xA0, true}, {0x200D, true},
+        {0xD83D, true}, {0xDE00, true}, // halves, which TypedCharacters pairs
+        {u'\r', false}, {u'\n', false}, {u'\t', false}, {0x08, false}, {0x7F, false},
+        {0x16, false}, {0x1B, false}, {0x85, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(JoinsTypedText(c.typed), c.joins) << int(c.typed);
+}
+
 // What the Windows editor (and its fuzzer) asks the model for a typed unit:
 // applied to "ab|", the caret at its end, with one character left.
 TEST(RequestForTyped, EachTypedActionIsOneAnswerOfTheModel)
