@@ -1,5 +1,7 @@
 #include "MessageDialog.h"
 
+#include "AccessibleFactory.h"
+
 #include <QAccessibleWidget>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -34,14 +36,6 @@ public:
     }
 };
 
-QAccessibleInterface *alertFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("MessageDialog"))
-        if (auto *box = qobject_cast<MessageDialog *>(object))
-            return new AlertAccessible(box);
-    return nullptr;
-}
-
 QStyle::StandardPixmap pixmapOf(QMessageBox::Icon icon)
 {
     switch (icon) {
@@ -74,8 +68,7 @@ int titleBarWidth(const QWidget &box, const QString &title)
 MessageDialog::MessageDialog(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
     : QDialog(parent), shownIcon(icon)
 {
-    static const bool alertsKnown = (QAccessible::installFactory(alertFactory), true);
-    Q_UNUSED(alertsKnown);
+    UseAccessibleInterface<MessageDialog, AlertAccessible>();
     setWindowTitle(title);
     setModal(true);
 

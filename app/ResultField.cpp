@@ -1,5 +1,7 @@
 #include "ResultField.h"
 
+#include "AccessibleFactory.h"
+
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 
@@ -88,21 +90,12 @@ private:
     ResultField *field() const { return static_cast<ResultField *>(widget()); }
 };
 
-QAccessibleInterface *accessibleResultField(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(ResultField::staticMetaObject.className()) && object->isWidgetType())
-        return new AccessibleResultField(static_cast<ResultField *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 ResultField::ResultField(QWidget *parent)
     : QLineEdit(parent)
 {
-    // The factory serves every field in the program: installed with the first.
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleResultField), true);
-    Q_UNUSED(factoryInstalled);
+    UseAccessibleInterface<ResultField, AccessibleResultField>();
 }
 
 void ResultField::focusInEvent(QFocusEvent *event)

@@ -1,5 +1,7 @@
 #include "StatusCount.h"
 
+#include "AccessibleFactory.h"
+
 #include <QAccessibleWidget>
 
 namespace {
@@ -20,18 +22,10 @@ public:
     }
 };
 
-QAccessibleInterface *accessibleStatusCount(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(StatusCount::staticMetaObject.className()) && object->isWidgetType())
-        return new AccessibleStatusCount(static_cast<StatusCount *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 StatusCount::StatusCount(QWidget *parent)
     : QLabel(parent)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleStatusCount), true);
-    Q_UNUSED(factoryInstalled);
+    UseAccessibleInterface<StatusCount, AccessibleStatusCount>();
 }
