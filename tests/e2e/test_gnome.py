@@ -65,7 +65,8 @@ class GnomeTest(cases.SharedCases, harness.TestCase):
         self.assertClipboard(b"ab\ncd")
         app.close()
         self.assertEqual(app.wait_exit(), 0, "exit code after Alt+F4; output:\n" + app.output())
-        self.assertEqual(self.desktop.clipboard(), b"ab\ncd", "the clipboard after the program ended")
+        # mutter takes the clipboard over a moment after its owner has gone.
+        self.assertClipboard(b"ab\ncd")
 
     def test_a_refused_key_rings_the_bell(self):
         self.start()
