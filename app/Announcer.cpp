@@ -1,5 +1,7 @@
 #include "Announcer.h"
 
+#include "AccessibleFactory.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QWidget>
@@ -39,13 +41,6 @@ private:
     Notice *notice() const { return static_cast<Notice *>(object()); }
 };
 
-QAccessibleInterface *accessibleNotice(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(Notice::staticMetaObject.className()))
-        return new AccessibleNotice(static_cast<Notice *>(object));
-    return nullptr;
-}
-
 // The last notices are kept, each with its own words, for a screen reader
 // that reads one a little after it showed, when the next may have come.
 constexpr int KeptNotices = 16;
@@ -57,8 +52,7 @@ Announcer::Announcer(QWidget *window)
     : QObject(window)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleNotice), true);
-    Q_UNUSED(factoryInstalled);
+    UseAccessibleInterface<AnnouncerNotice, AccessibleNotice>();
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AboutText.h"
+#include "AccessibleFactory.h"
 #include "Announcer.h"
 #include "BuiltInImage.h"
 #include "ErrorBox.h"
@@ -70,12 +71,11 @@ QFont windowFont()
 // Automation), as Qt makes a main window or a dialog. A plain top-level
 // widget would be a "filler", and Orca finds the status bar, the title and
 // the default button only within the frame around the focus.
-QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+class AccessibleForm : public QAccessibleWidget
 {
-    if (className == QLatin1String(TForm1::staticMetaObject.className()) && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
+public:
+    explicit AccessibleForm(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window) {}
+};
 
 } // namespace
 
@@ -91,8 +91,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     // application's font to the desktop's once the program runs, which at
     // 10 or 11 points would clip every caption.
     setFont(windowFont());
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleForm), true);
-    Q_UNUSED(factoryInstalled);
+    UseAccessibleInterface<TForm1, AccessibleForm>();
     ui->setupUi(this);
     ui->ListboxFriends->setFont(withInstalledFamily(ui->ListboxFriends->font()));
     Memo1 = ui->Memo1;
