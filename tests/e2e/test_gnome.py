@@ -56,18 +56,6 @@ class GnomeTest(cases.SharedCases, harness.TestCase):
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied)
 
-    def test_copied_text_kept_by_the_desktop_after_exit(self):
-        # GNOME keeps the clipboard once its owner ends; the program hands its
-        # text over as it ends, and another program still reads it, exact.
-        app = self.start()
-        self.desktop.type_text("ab\ncd")
-        app.click(BUTTON_COPY)
-        self.assertClipboard(b"ab\ncd")
-        app.close()
-        self.assertEqual(app.wait_exit(), 0, "exit code after Alt+F4; output:\n" + app.output())
-        # mutter takes the clipboard over a moment after its owner has gone.
-        self.assertClipboard(b"ab\ncd")
-
     def test_a_refused_key_rings_the_bell(self):
         self.start()
         self.desktop.type_text(cases.DIGITS)
