@@ -105,12 +105,10 @@ class FreshRoot:
         self.mounts.append(where)
 
     def copy_project(self, inside):
-        """The project's files as they stand in the work tree (tracked or new, never ignored)."""
-        files = run("git", "-C", SOURCE, "ls-files", "-z", "--cached", "--others", "--exclude-standard",
-                    capture_output=True).stdout
+        """The project's files as they stand (project_files)."""
         destination = os.path.join(self.path, inside)
         os.makedirs(destination)
-        for name in filter(None, files.decode().split("\0")):
+        for name in project_files(SOURCE):
             source = os.path.join(SOURCE, name)
             if os.path.lexists(source):
                 os.makedirs(os.path.dirname(os.path.join(destination, name)), exist_ok=True)
@@ -121,6 +119,25 @@ class FreshRoot:
             subprocess.run(["umount", "-l", where], stdin=subprocess.DEVNULL)
         self.mounts = []
         shutil.rmtree(self.work, ignore_errors=True)
+
+
+def project_files(source):
+    """The project's files under `source`, relative to it: in a git work tree the tracked and new ones,
+    never the ignored; elsewhere (a downloaded archive, or no git installed, as the test set-up does not ask
+    for it) every file but the build folders and caches that .gitignore names."""
+    try:
+        listed = subprocess.run(["git", "-C", source, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                                stdin=subprocess.DEVNULL, capture_output=True)
+    except FileNotFoundError:
+        listed = None
+    if listed is not None and listed.returncode == 0:
+        return [name for name in listed.stdout.decode().split("\0") if name]
+    files = []
+    for folder, subfolders, names in os.walk(source):
+        subfolders[:] = sorted(name for name in subfolders
+                               if name not in (".git", "__pycache__") and not name.startswith("build"))
+        files += [os.path.relpath(os.path.join(folder, name), source) for name in sorted(names)]
+    return files
 
 
 class FreshRootTest(unittest.TestCase):
