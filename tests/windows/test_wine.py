@@ -912,6 +912,7 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
         # The text before each commit is set as another program sets it:
         # the keys that would type it go through the input method too.
         memo = MemoSession(self)
+        first = True
         for name, path, typed, brought, copied, count in cases.CUTS_TOLD:
             if path != "commit" or not typed:
                 continue
@@ -919,6 +920,14 @@ class WineEditorTest(cases.SharedCases, wine.TestCase):
                 # Back in the editor after the last "Kopiuj".
                 self.app.click(EDITOR)
                 self.waitForFocus(MEMO1)
+                if first:
+                    # Wine 10 (not 8) makes a window's X input context only
+                    # as its first key comes, after that key has passed the
+                    # input method by: the first key a window gets never
+                    # reaches ibus. Shift, which the editor ignores, is that
+                    # key here.
+                    WINE.key("shift")
+                    first = False
                 memo.set(typed, len(typed))
                 beeps, descriptions = tellings()
                 ime.commit(WINE, brought)

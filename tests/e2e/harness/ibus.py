@@ -90,7 +90,10 @@ class InputMethod:
         try:
             self._wait_for_line("committed")
         except E2EError:
+            # Taken back, and the engine's answer read, so that the next
+            # commit starts from a quiet engine.
             self._tell(None)
+            self._wait_for_line("disarmed", skipping=True)
             raise E2EError("the input method was not asked for the key: the program does not type through ibus "
                            "(see ibus-daemon.log and the program's output)") from None
 
@@ -114,8 +117,9 @@ class InputMethod:
         self.engine.stdin.write((json.dumps(text) + "\n").encode())
         self.engine.stdin.flush()
 
-    def _wait_for_line(self, expected, timeout=STEP_TIMEOUT):
-        """Reads the engine's lines until `expected`; anything else it says ends the wait as a failure."""
+    def _wait_for_line(self, expected, timeout=STEP_TIMEOUT, skipping=False):
+        """Reads the engine's lines until `expected`; anything else it says ends the wait as a failure, or
+        with `skipping` is passed over."""
         deadline = time.monotonic() + timeout
         while True:
             if b"\n" in self._said:
@@ -123,6 +127,8 @@ class InputMethod:
                 line = line.decode(errors="replace")
                 if line == expected:
                     return
+                if skipping:
+                    continue
                 raise E2EError("the ibus engine said %r, not %r" % (line, expected))
             left = deadline - time.monotonic()
             if left <= 0:
