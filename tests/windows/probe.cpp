@@ -46,6 +46,11 @@
 //                                  puts the text of those code units on the
 //                                  clipboard as CF_UNICODETEXT, as a Windows
 //                                  program copies it
+//   lumiko_probe clipboard-sequence
+//                                  prints the clipboard's sequence number,
+//                                  which changes whenever its content does:
+//                                  under Wine, also once Wine has taken in
+//                                  what an X program put on X's clipboard
 //   lumiko_probe send TITLE ID MESSAGE WPARAM LPARAM
 //                                  sends that message (numbers, decimal) to that
 //                                  control and prints what it returns
@@ -697,6 +702,10 @@ int runCommand(int argc, wchar_t **argv)
     }
     if (command == L"set-clipboard")
         return setClipboard(unitsOf(argv + 2, argc - 2));
+    if (command == L"clipboard-sequence" && argc == 2) {
+        std::printf("%lu\n", static_cast<unsigned long>(GetClipboardSequenceNumber()));
+        return 0;
+    }
     if (command == L"type-units" && argc >= 6) {
         const HWND control = controlOf(argv[2], argv[3]);
         const std::wstring how = argv[4];
@@ -720,7 +729,7 @@ int runCommand(int argc, wchar_t **argv)
     std::fprintf(stderr, "usage: lumiko_probe hold-clipboard-unrendered | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
-                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | type-units TITLE ID together|apart HEX... | "
+                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | clipboard-sequence | type-units TITLE ID together|apart HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | layout TITLE | version FILE | folders | "
                          "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
                          "set-user-value KEY NAME dword|string DATA | serve\n");

@@ -487,13 +487,23 @@ class Wine(x11.XServer):
 
     def _offer_clipboard(self, data):
         # xclip serves the text in the background, with every target it
-        # offers, until another program takes the clipboard over.
+        # offers, until another program takes the clipboard over. Wine takes
+        # in that X's clipboard has a new owner when its own clipboard thread
+        # gets to it, which on a busy machine can be after the next key: a
+        # paste would then give the text before. So this returns once Windows
+        # programs see the clipboard changed.
+        before = self._clipboard_sequence()
         try:
             subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=data, env=self.env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=harness.STEP_TIMEOUT,
                            check=True)
         except subprocess.TimeoutExpired:
             raise E2EError("xclip did not take the text in time") from None
+        wait_until("Wine to take in the clipboard's new owner",
+                   lambda: self._clipboard_sequence() != before, WINE_STEP_TIMEOUT)
+
+    def _clipboard_sequence(self):
+        return self.ask_probe("clipboard-sequence", check=True)[1].strip()
 
     def close(self):
         if getattr(self, "windows_env", None):
