@@ -94,10 +94,19 @@ class WindowTest(cases.SharedCases, WaylandTest):
                                     if box["focused"]])
         self.assertEqual(len(about), 1)
         self.assertEqual(about[0]["app_id"], sway.APP_ID)
+        where = [about[0]["rect"][key] for key in ("x", "y", "width", "height")]
+        shown = wait_until("the About box drawn", lambda: (lambda a, b: a if a == b else None)(
+            self.sway.grab(*where), self.sway.grab(*where)))
         self.sway.key("Return")
         wait_until("the About box to go away", lambda: not self.sway.find_windows(ABOUT_TITLE, app.process.pid))
         self.assertTrue(app.alive(), "the program exited with the About box")
         wait_until("the main window focused again", lambda: app.refresh()["focused"])
+        # sway 1.10 (Debian 13) can still hold the closed box on screen once
+        # its window list says it is gone and the focus is back: on a busy
+        # machine the click on the editor then left the window for nothing
+        # (the program saw the pointer leave and no button), and the keys
+        # went to the focused "About xD" button. Not seen with sway 1.7.
+        wait_until("the screen drawn without the About box", lambda: self.sway.grab(*where) != shown)
         # And the window still takes input.
         app.click(EDITOR)
         self.sway.type_text("ok")
