@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -68,6 +69,7 @@ StatusMemo::StatusMemo(QWidget *parent)
             changed = changed ? ChangedRange{-1, 0, 0} : ChangedRange{position, removed, added};
     });
     connect(document(), &QTextDocument::contentsChanged, this, &StatusMemo::checkChange);
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] { silentOffer = nullptr; });
 }
 
 QString StatusMemo::statusText() const
@@ -310,7 +312,7 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
     tell(answer);
 }
 
-bool StatusMemo::unanswered(const QMimeData *source)
+bool StatusMemo::unanswered(const QMimeData *source) const
 {
     // Qt's X11 clipboard (6.4) waits up to 5 s for each request it makes of
     // the program holding the selection, a paste making two or three, with
@@ -319,6 +321,8 @@ bool StatusMemo::unanswered(const QMimeData *source)
     // patience; none of this program's own selections is asked.
     if (source == nullptr)
         return false;
+    if (source == silentOffer)
+        return true;
     QClipboard *clipboard = QGuiApplication::clipboard();
     for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
         const bool primary = mode == QClipboard::Selection;
@@ -330,21 +334,43 @@ bool StatusMemo::unanswered(const QMimeData *source)
     return false;
 }
 
+std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
+{
+    // Qt's Wayland plugin (6.4 to 6.8) gives up reading an offer after a
+    // second, which is the paste's patience too, and gives an empty text,
+    // saying nothing: an offer of text that gave nothing only after so long
+    // was not answered.
+    QElapsedTimer reading;
+    reading.start();
+    std::optional<QString> text = OfferedText(source);
+    if (text && text->isEmpty() && reading.elapsed() >= PastePatienceMs * 9 / 10)
+        silentOffer = source;
+    return text;
+}
+
 bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     // Only text goes in: a drag of rich text alone is not taken for nothing.
     // The menu's paste is offered only when the clipboard answers.
     if (unanswered(source))
         return false;
-    const std::optional<QString> text = OfferedText(source);
-    return text && !text->isEmpty();
+    const std::optional<QString> text = readOffered(source);
+    return text && !text->isEmpty() && !unanswered(source);
 }
 
 void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
     // Ctrl+V, Shift+Insert, the menu's paste, the middle button and a drop
     // all come here.
-    if (!dropping && unanswered(source)) {
+    // The clipboard's holder is asked first where it can be (X11); where it
+    // cannot, its silence shows as the text is read.
+    std::optional<QString> text;
+    bool silent = !dropping && unanswered(source);
+    if (!silent) {
+        text = dropping ? OfferedText(source) : readOffered(source);
+        silent = !dropping && unanswered(source);
+    }
+    if (silent) {
         // Nothing came: told as the core words it.
         const EditAnswer nothing = AnswerUnansweredPaste(Utf16View(document()->toRawText()), selection());
         apply(nothing);
@@ -352,7 +378,6 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
         lastInsert = nothing.telling;
         return;
     }
-    const std::optional<QString> text = OfferedText(source);
     if (!text)
         return;
     if (dropping) {

@@ -65,7 +65,10 @@ private:
     void checkChange();
     // Whether `source` is the clipboard's (or the X selection's) text, held
     // by another program that does not answer within the paste's patience.
-    static bool unanswered(const QMimeData *source);
+    bool unanswered(const QMimeData *source) const;
+    // The text `source` offers, read; an offer of text that gave nothing
+    // within the paste's patience is remembered as unanswered.
+    std::optional<QString> readOffered(const QMimeData *source) const;
 
     // The model's answer to a drop of the current drag, where it is now.
     EditAnswer dropAnswer(const QDropEvent &event) const;
@@ -91,4 +94,8 @@ private:
     Telling lastInsert = Telling::Nothing; // what the last paste or drop was told
     EditAnswer dropAnswerTold;         // the answer to the drop under way, told when it ends
     bool dragRefusalTold = false;      // the user has heard the drag over the editor is refused
+    // The clipboard's offer whose text did not come within the paste's
+    // patience, until the clipboard changes: Qt keeps what it read of an
+    // offer, so a second read of it comes back at once, and as empty.
+    mutable const QMimeData *silentOffer = nullptr;
 };

@@ -11,6 +11,8 @@ manager keeps the text beyond the program.
 """
 
 import os
+import signal
+import subprocess
 import sys
 import unittest
 
@@ -112,6 +114,44 @@ class WindowTest(cases.SharedCases, WaylandTest):
         self.sway.type_text("ok")
         app.click(BUTTON_COPY)
         self.assertClipboard(b"ok")
+
+
+    def test_a_clipboard_holder_that_never_answers_gives_a_told_empty_paste_and_the_editor_goes_on(self):
+        """Another client offers text on the clipboard and never sends it (wl-copy, stopped): Ctrl+V gives
+        nothing and the editor says why, a key typed after it goes in, and a second Ctrl+V says it again. Once
+        that client has gone, pasting works again."""
+        app = self.start(accessible=True)
+        self.sway.type_text("ab")
+        wait_until("what was typed", lambda: app.remaining() == "Zostało 68 znaków")
+        holder = self.sway.spawn(["wl-copy", "--foreground", "--type", sway.UTF8_TEXT], "silent-wl-copy",
+                                 stdin=subprocess.PIPE)
+        holder.stdin.write(b"nigdy")
+        holder.stdin.close()
+        wait_until("its offer", lambda: sway.UTF8_TEXT in self.sway.clipboard_types())
+        os.kill(holder.pid, signal.SIGSTOP)
+
+        def gone():
+            if holder.poll() is None:
+                os.kill(holder.pid, signal.SIGCONT)
+                harness._stop(holder)
+        self.addCleanup(gone)
+        told = "Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę."
+        self.sway.key("ctrl+v")
+        wait_until("the editor to say why nothing was pasted", lambda: app.editor_description() == told)
+        self.assertEqual(app.remaining(), "Zostało 68 znaków")
+        # A key after it goes in, and is the next edit: the editor says
+        # again what it is.
+        self.sway.type_text("c")
+        wait_until("the key after the paste in the editor", lambda: app.remaining() == "Zostało 67 znaków")
+        wait_until("the editor's own description back", lambda: app.editor_description() != told)
+        self.sway.key("ctrl+v")
+        wait_until("the second paste told as the first", lambda: app.editor_description() == told)
+        gone()
+        self.sway.set_clipboard("de")
+        self.sway.key("ctrl+v")
+        wait_until("the paste", lambda: app.remaining() == "Zostało 65 znaków")
+        app.click(BUTTON_COPY)
+        self.assertClipboard(b"abcde")
 
 
 class ClipboardHandOffTest(WaylandTest):
