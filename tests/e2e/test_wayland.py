@@ -125,9 +125,9 @@ class WindowTest(cases.SharedCases, WaylandTest):
         wait_until("what was typed", lambda: app.remaining() == "Zostało 68 znaków")
         holder = self.sway.spawn(["wl-copy", "--foreground", "--type", sway.UTF8_TEXT], "silent-wl-copy",
                                  stdin=subprocess.PIPE)
-        holder.stdin.write(b"nigdy")
+        holder.stdin.write(b"nigdy nie wklejone")
         holder.stdin.close()
-        wait_until("its offer", lambda: sway.UTF8_TEXT in self.sway.clipboard_types())
+        wait_until("its offer", lambda: self.sway.clipboard() == b"nigdy nie wklejone")
         os.kill(holder.pid, signal.SIGSTOP)
 
         def gone():
