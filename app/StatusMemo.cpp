@@ -354,8 +354,9 @@ bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
     // The menu's paste is offered only when the clipboard answers.
     if (unanswered(source))
         return false;
+    // An offer that gave nothing in time reads as empty.
     const std::optional<QString> text = readOffered(source);
-    return text && !text->isEmpty() && !unanswered(source);
+    return text && !text->isEmpty();
 }
 
 void StatusMemo::insertFromMimeData(const QMimeData *source)
@@ -365,10 +366,15 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
     // The clipboard's holder is asked first where it can be (X11); where it
     // cannot, its silence shows as the text is read.
     std::optional<QString> text;
-    bool silent = !dropping && unanswered(source);
-    if (!silent) {
-        text = dropping ? OfferedText(source) : readOffered(source);
-        silent = !dropping && unanswered(source);
+    bool silent = false;
+    if (dropping) {
+        text = OfferedText(source);
+    } else {
+        silent = unanswered(source);
+        if (!silent) {
+            text = readOffered(source);
+            silent = source == silentOffer;
+        }
     }
     if (silent) {
         // Nothing came: told as the core words it.
