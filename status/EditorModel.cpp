@@ -2,6 +2,7 @@
 
 #include "GraphemeClusters.h"
 #include "IncomingCharacters.h"
+#include "OfferReading.h"
 #include "RemainingCount.h"
 #include "StatusLength.h"
 #include "Surrogates.h"
@@ -267,12 +268,14 @@ int OfferedLength(std::u16string_view incoming)
     return length;
 }
 
-OfferedText ReadOffered(std::u16string_view incoming)
+OfferedText ReadOffered(std::u16string_view offer)
 {
     // Kept as far as any answer looks: a whole status of pairs, and the
     // cluster after it that did not fit.
     constexpr std::size_t kept = 2 * StatusMaxLength + ClusterLookahead + 2;
     OfferedText offered;
+    const std::u16string_view incoming = ReadablePart(offer);
+    offered.more = incoming.size() < offer.size();
     offered.characters.reserve(std::min(incoming.size(), kept));
     for (std::size_t i = 0; i < incoming.size();) {
         // Most of a long paste is plain letters: taken without a second look.
@@ -320,7 +323,8 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
                 return *std::move(refused);
     }
 
-    const std::u16string_view incoming = request.way == InputWay::Enter ? u"\n" : request.text;
+    // Only what an offer may be read of is looked at, however much came.
+    const std::u16string_view incoming = ReadablePart(request.way == InputWay::Enter ? u"\n" : request.text);
     const TextRange range = request.way == InputWay::WholeText ? TextRange{0, text.size()}
                                                                : WholeClusters(text, {selection.start(), selection.end()});
     const int room = StatusRoom(text, range.start, range.end);
@@ -331,6 +335,7 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
 
     EditAnswer answer;
     answer.offered = offered.length;
+    answer.offeredMore = incoming.size() < request.text.size() || request.offerGoesOn;
     answer.wentIn = fittedLength(fitted);
     answer.remaining = room - answer.wentIn;
 
@@ -365,7 +370,7 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
     answer.replacement = inEditorForm(fitted, form);
     const std::size_t caret = request.way == InputWay::WholeText ? 0 : range.start + answer.replacement.size();
     answer.selection = {caret, caret};
-    if (answer.wentIn < answer.offered) {
+    if (answer.wentIn < answer.offered || answer.offeredMore) {
         answer.telling = Telling::Cut;
         explainLeftOut(answer, offered, before, fitted);
         if (isTypedWay(request.way)) {
@@ -414,8 +419,8 @@ std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
     // A key refused needs no count; a cut and anything but a key say how
     // much went in.
     if (answer.telling == Telling::Cut || !isKeyWay(way)) {
-        text = u"Wstawiono " + DecimalText(answer.wentIn) + u" z " + DecimalText(answer.offered)
-            + (answer.offered == 1 ? u" znaku. " : u" znaków. ");
+        text = u"Wstawiono " + DecimalText(answer.wentIn) + (answer.offeredMore ? u" z ponad " : u" z ")
+            + DecimalText(answer.offered) + (answer.offered == 1 && !answer.offeredMore ? u" znaku. " : u" znaków. ");
     }
     const int left = std::max(answer.remaining, 0);
     if (answer.leftOut == LeftOut::Cluster) {

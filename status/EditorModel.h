@@ -59,6 +59,9 @@ struct EditRequest {
     //   refused with it, however much room there is for it alone.
     std::size_t typedBefore = 0;
     std::u16string_view refusedBefore = {};
+    // `text` is only the first part of what was offered: the offer went on
+    // past what was read of it (OfferReading.h).
+    bool offerGoesOn = false;
 };
 
 // What the user is told of an input.
@@ -95,6 +98,9 @@ struct EditAnswer {
     std::u16string leftOutCluster; // the cluster that did not fit, for LeftOut::Cluster
     int wentIn = 0;  // characters of the input that went in, as the limit counts them
     int offered = 0; // characters the input offered, invisible ones not counted
+    // The input offered more than was read of it: `offered` counts what was
+    // read, and the user is told "of more than" that.
+    bool offeredMore = false;
     // What the status may still hold after the edit; when nothing went in,
     // the room that was there for it.
     int remaining = 0;

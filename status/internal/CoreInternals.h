@@ -33,10 +33,12 @@ inline constexpr std::size_t ClusterLookahead = 4 * StatusMaxLength;
 // EditorModel.h says, each line break as one LF), kept as far as an answer
 // looks (a whole status, and a cluster past it); and how many characters it
 // offers in all as the limit counts them: one per code point kept, two per
-// line break, nothing for what is dropped.
+// line break, nothing for what is dropped. Only what an offer may be read
+// of is read (OfferReading.h); `more` says it went on past that.
 struct OfferedText {
     std::u16string characters;
     int length = 0;
+    bool more = false;
 };
 OfferedText ReadOffered(std::u16string_view incoming);
 
