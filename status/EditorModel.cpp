@@ -6,13 +6,22 @@
 #include "RemainingCount.h"
 #include "StatusLength.h"
 #include "Surrogates.h"
-#include "internal/CoreInternals.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 namespace {
+
+// How far past a cut an answer looks to name the cluster that did not fit:
+// a cluster longer than that is named by its start.
+constexpr std::size_t ClusterLookahead = 4 * StatusMaxLength;
+// What any answer needs of an offer's status characters: a whole status of
+// pairs, and the cluster after it that did not fit.
+constexpr std::size_t AnswerLooksAt = 2 * StatusMaxLength + ClusterLookahead + 2;
+
+// All of a text typed, as status characters.
+std::u16string statusCharacters(std::u16string_view typed) { return ReadOffered(typed, typed.size()).characters; }
 
 // The text before `offset` on its line: it decides whether what goes in
 // there joins a cluster already standing (a mark after a letter, the second
@@ -39,15 +48,6 @@ std::u16string inEditorForm(std::u16string_view fitted, LineBreakForm form)
             text += char16_t(0x2029);
     }
     return text;
-}
-
-// The length of status characters as the limit counts them.
-int fittedLength(std::u16string_view fitted)
-{
-    int length = 0;
-    for (std::size_t i = 0; i < fitted.size(); i += IsSurrogatePairAt(fitted, i) ? 2 : 1)
-        length += fitted[i] == u'\n' ? 2 : 1;
-    return length;
 }
 
 // Where in `incoming` the first character not in `fitted` (a prefix of its
@@ -111,6 +111,37 @@ bool isKeyWay(InputWay way) { return way == InputWay::Typed || way == InputWay::
 // Text that may come key by key, a character over several keys.
 bool isTypedWay(InputWay way) { return way == InputWay::Typed || way == InputWay::InputMethod; }
 
+// The description for an input that did not go in whole, by `way`: how
+// much went in of how much (not for one key refused), and what was left out
+// (the line break's two characters only when a line break was left out).
+// Empty when the answer tells nothing.
+std::u16string cutOrRefusalText(const EditAnswer &answer, InputWay way)
+{
+    if (answer.telling == Telling::Nothing)
+        return {};
+    if (answer.leftOut == LeftOut::Invisible)
+        return u"Nie wstawiono niczego: tekst zawiera same niewidoczne znaki sterujące.";
+    if (answer.leftOut == LeftOut::Unanswered)
+        return u"Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę.";
+    std::u16string text;
+    // A key refused needs no count; a cut and anything but a key say how
+    // much went in.
+    if (answer.telling == Telling::Cut || !isKeyWay(way)) {
+        text = u"Wstawiono " + DecimalText(answer.wentIn) + (answer.offeredMore ? u" z ponad " : u" z ")
+            + DecimalText(answer.offered) + (answer.offered == 1 && !answer.offeredMore ? u" znaku. " : u" znaków. ");
+    }
+    const int left = std::max(answer.remaining, 0);
+    if (answer.leftOut == LeftOut::Cluster) {
+        text += LimitReachedText(left);
+        text.pop_back(); // the full stop, to name what did not fit
+        text += u", a „" + answer.leftOutCluster + u"” liczy się za "
+            + CharacterCountText(codePoints(answer.leftOutCluster)) + u".";
+    } else {
+        text += LimitReachedText(left, answer.leftOut == LeftOut::LineBreak);
+    }
+    return text;
+}
+
 // Of `left` (status characters that did not go in, standing after
 // `before`), the last cluster, as far as it came: what the next key may go
 // on with. Only what is of `left`, should that cluster begin before it.
@@ -144,13 +175,13 @@ std::optional<EditAnswer> refusedWithTheKeyBefore(std::u16string_view text, Text
     const std::u16string_view before = lineBefore(text, selection.caret);
     std::u16string context(before);
     context += request.refusedBefore;
-    const std::u16string typed = StatusCharacters(request.text);
+    const std::u16string typed = statusCharacters(request.text);
     if (!joins(context, typed))
         return std::nullopt;
     EditAnswer answer;
     answer.selection = selection;
     answer.replaced = {selection.caret, selection.caret};
-    answer.offered = OfferedLength(request.text);
+    answer.offered = ReadOffered(request.text, 0).length;
     answer.remaining = StatusRemaining(text);
     std::u16string all = context + typed;
     const std::size_t end = NextGraphemeBoundary(all, context.size());
@@ -163,7 +194,7 @@ std::optional<EditAnswer> refusedWithTheKeyBefore(std::u16string_view text, Text
         answer.leftOutCluster = std::u16string(cluster);
     }
     answer.refusedTail = lastCluster(before, std::u16string(request.refusedBefore) + typed);
-    answer.description = CutOrRefusalText(answer, request.way);
+    answer.description = cutOrRefusalText(answer, request.way);
     return answer;
 }
 
@@ -178,7 +209,7 @@ std::optional<EditAnswer> takenBack(std::u16string_view text, TextSelection sele
     const std::u16string_view line = lineBefore(text, caret);
     const std::size_t typedStart = caret - std::min({request.typedBefore, caret, line.size()});
     const std::size_t backStart = std::max(PreviousGraphemeBoundary(text, caret), typedStart);
-    if (backStart >= caret || !joins(line, StatusCharacters(request.text)))
+    if (backStart >= caret || !joins(line, statusCharacters(request.text)))
         return std::nullopt;
     // Judged as one input: what the keys put in of the cluster and what this
     // one brings, in place of the former.
@@ -187,7 +218,8 @@ std::optional<EditAnswer> takenBack(std::u16string_view text, TextSelection sele
     joined += request.text;
     const int room = StatusRoom(text, backStart, caret);
     const std::u16string_view before = lineBefore(text, backStart);
-    const std::u16string fitted = FitStatusInsert(joined, std::max(room, 0), before);
+    const OfferedText offered = ReadOffered(joined, AnswerLooksAt);
+    const std::u16string fitted = FitStatusCharacters(offered.characters, std::max(room, 0), before);
     if (fitted.size() >= back)
         return std::nullopt;
     EditAnswer answer;
@@ -196,13 +228,13 @@ std::optional<EditAnswer> takenBack(std::u16string_view text, TextSelection sele
     const std::size_t at = backStart + answer.replacement.size();
     answer.selection = {at, at};
     answer.telling = Telling::Refused;
-    answer.offered = OfferedLength(request.text);
-    answer.remaining = room - fittedLength(fitted);
-    explainLeftOut(answer, ReadOffered(joined), before, fitted);
+    answer.offered = ReadOffered(request.text, 0).length;
+    answer.remaining = room - StatusLength(fitted);
+    explainLeftOut(answer, offered, before, fitted);
     std::u16string kept(before);
     kept += fitted;
-    answer.refusedTail = lastCluster(kept, StatusCharacters(std::u16string_view(joined).substr(fitted.size())));
-    answer.description = CutOrRefusalText(answer, request.way);
+    answer.refusedTail = lastCluster(kept, statusCharacters(std::u16string_view(joined).substr(fitted.size())));
+    answer.description = cutOrRefusalText(answer, request.way);
     return answer;
 }
 
@@ -231,79 +263,6 @@ EditAnswer answerKey(std::u16string_view text, TextSelection selection, EditKey 
 
 } // namespace
 
-std::u16string StatusCharacters(std::u16string_view incoming)
-{
-    std::u16string text;
-    for (std::size_t i = 0; i < incoming.size();) {
-        const IncomingCharacter c = ReadIncoming(incoming, i);
-        if (c.kind == IncomingKind::LineBreak)
-            text += u'\n';
-        else if (c.kind == IncomingKind::Space)
-            text += u' ';
-        else if (c.kind == IncomingKind::Kept)
-            text.append(incoming.substr(i, c.units));
-        i += c.units;
-    }
-    return text;
-}
-
-int OfferedLength(std::u16string_view incoming)
-{
-    int length = 0;
-    for (std::size_t i = 0; i < incoming.size();) {
-        // Most of a long paste is plain letters: counted without a second look.
-        const char16_t unit = incoming[i];
-        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x2028)) {
-            ++length;
-            ++i;
-            continue;
-        }
-        const IncomingCharacter c = ReadIncoming(incoming, i);
-        if (c.kind == IncomingKind::LineBreak)
-            length += 2;
-        else if (c.kind != IncomingKind::Dropped)
-            ++length;
-        i += c.units;
-    }
-    return length;
-}
-
-OfferedText ReadOffered(std::u16string_view offer)
-{
-    // Kept as far as any answer looks: a whole status of pairs, and the
-    // cluster after it that did not fit.
-    constexpr std::size_t kept = 2 * StatusMaxLength + ClusterLookahead + 2;
-    OfferedText offered;
-    const std::u16string_view incoming = ReadablePart(offer);
-    offered.more = incoming.size() < offer.size();
-    offered.characters.reserve(std::min(incoming.size(), kept));
-    for (std::size_t i = 0; i < incoming.size();) {
-        // Most of a long paste is plain letters: taken without a second look.
-        const char16_t unit = incoming[i];
-        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x2028)) {
-            if (offered.characters.size() < kept)
-                offered.characters += unit;
-            ++offered.length;
-            ++i;
-            continue;
-        }
-        const IncomingCharacter c = ReadIncoming(incoming, i);
-        if (c.kind != IncomingKind::Dropped) {
-            offered.length += c.kind == IncomingKind::LineBreak ? 2 : 1;
-            if (offered.characters.size() < kept) {
-                if (c.kind == IncomingKind::LineBreak)
-                    offered.characters += u'\n';
-                else if (c.kind == IncomingKind::Space)
-                    offered.characters += u' ';
-                else
-                    offered.characters.append(incoming.substr(i, c.units));
-            }
-        }
-        i += c.units;
-    }
-    return offered;
-}
-
 EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const EditRequest &request,
                        LineBreakForm form)
 {
@@ -330,13 +289,13 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
     const int room = StatusRoom(text, range.start, range.end);
     const std::u16string_view before = lineBefore(text, range.start);
     // The incoming text read once; the rest is decided on what it offers.
-    const OfferedText offered = ReadOffered(incoming);
-    const std::u16string fitted = FitStatusInsert(offered.characters, std::max(room, 0), before);
+    const OfferedText offered = ReadOffered(incoming, AnswerLooksAt);
+    const std::u16string fitted = FitStatusCharacters(offered.characters, std::max(room, 0), before);
 
     EditAnswer answer;
     answer.offered = offered.length;
     answer.offeredMore = incoming.size() < request.text.size() || request.offerGoesOn;
-    answer.wentIn = fittedLength(fitted);
+    answer.wentIn = StatusLength(fitted);
     answer.remaining = room - answer.wentIn;
 
     if (fitted.empty()) {
@@ -360,9 +319,9 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
             answer.remaining = room;
             explainLeftOut(answer, offered, before, fitted);
             if (isTypedWay(request.way))
-                answer.refusedTail = lastCluster(before, StatusCharacters(incoming));
+                answer.refusedTail = lastCluster(before, statusCharacters(incoming));
         }
-        answer.description = CutOrRefusalText(answer, request.way);
+        answer.description = cutOrRefusalText(answer, request.way);
         return answer;
     }
 
@@ -376,10 +335,10 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
         if (isTypedWay(request.way)) {
             std::u16string kept(before);
             kept += fitted;
-            answer.refusedTail = lastCluster(kept, StatusCharacters(incoming.substr(offsetAfter(incoming, fitted.size()))));
+            answer.refusedTail = lastCluster(kept, statusCharacters(incoming.substr(offsetAfter(incoming, fitted.size()))));
         }
     }
-    answer.description = CutOrRefusalText(answer, request.way);
+    answer.description = cutOrRefusalText(answer, request.way);
     return answer;
 }
 
@@ -393,7 +352,7 @@ EditAnswer AnswerUnansweredPaste(std::u16string_view text, TextSelection selecti
     answer.remaining = StatusRemaining(text);
     answer.telling = Telling::Refused;
     answer.leftOut = LeftOut::Unanswered;
-    answer.description = CutOrRefusalText(answer, InputWay::Paste);
+    answer.description = cutOrRefusalText(answer, InputWay::Paste);
     return answer;
 }
 
@@ -405,33 +364,6 @@ std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer)
     result += answer.replacement;
     result += text.substr(end);
     return result;
-}
-
-std::u16string CutOrRefusalText(const EditAnswer &answer, InputWay way)
-{
-    if (answer.telling == Telling::Nothing)
-        return {};
-    if (answer.leftOut == LeftOut::Invisible)
-        return u"Nie wstawiono niczego: tekst zawiera same niewidoczne znaki sterujące.";
-    if (answer.leftOut == LeftOut::Unanswered)
-        return u"Nie wklejono niczego: program, który trzyma schowek, nie podał tekstu w porę.";
-    std::u16string text;
-    // A key refused needs no count; a cut and anything but a key say how
-    // much went in.
-    if (answer.telling == Telling::Cut || !isKeyWay(way)) {
-        text = u"Wstawiono " + DecimalText(answer.wentIn) + (answer.offeredMore ? u" z ponad " : u" z ")
-            + DecimalText(answer.offered) + (answer.offered == 1 && !answer.offeredMore ? u" znaku. " : u" znaków. ");
-    }
-    const int left = std::max(answer.remaining, 0);
-    if (answer.leftOut == LeftOut::Cluster) {
-        text += LimitReachedText(left);
-        text.pop_back(); // the full stop, to name what did not fit
-        text += u", a „" + answer.leftOutCluster + u"” liczy się za "
-            + CharacterCountText(codePoints(answer.leftOutCluster)) + u".";
-    } else {
-        text += LimitReachedText(left, answer.leftOut == LeftOut::LineBreak);
-    }
-    return text;
 }
 
 EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, InputWay way,

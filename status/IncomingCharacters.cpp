@@ -1,6 +1,9 @@
 #include "IncomingCharacters.h"
 
+#include "OfferReading.h"
 #include "Surrogates.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,4 +29,37 @@ IncomingCharacter ReadIncoming(std::u16string_view text, std::size_t at)
     if (IsControlCharacter(c) || IsSurrogate(c) || c == 0xFDD0 || c == 0xFDD1)
         return {IncomingKind::Dropped, 1};
     return {IncomingKind::Kept, 1};
+}
+
+OfferedText ReadOffered(std::u16string_view offer, std::size_t keep)
+{
+    OfferedText offered;
+    const std::u16string_view incoming = ReadablePart(offer);
+    offered.more = incoming.size() < offer.size();
+    offered.characters.reserve(std::min(incoming.size(), keep));
+    for (std::size_t i = 0; i < incoming.size();) {
+        // Most of a long paste is plain letters: taken without a second look.
+        const char16_t unit = incoming[i];
+        if ((unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x2028)) {
+            if (offered.characters.size() < keep)
+                offered.characters += unit;
+            ++offered.length;
+            ++i;
+            continue;
+        }
+        const IncomingCharacter c = ReadIncoming(incoming, i);
+        if (c.kind != IncomingKind::Dropped) {
+            offered.length += c.kind == IncomingKind::LineBreak ? 2 : 1;
+            if (offered.characters.size() < keep) {
+                if (c.kind == IncomingKind::LineBreak)
+                    offered.characters += u'\n';
+                else if (c.kind == IncomingKind::Space)
+                    offered.characters += u' ';
+                else
+                    offered.characters.append(incoming.substr(i, c.units));
+            }
+        }
+        i += c.units;
+    }
+    return offered;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // What becomes of each character of a text that enters the status, whatever
@@ -26,3 +27,16 @@ inline constexpr bool IsControlCharacter(char16_t c) { return c < 0x20 || (c >= 
 
 // The character of `text` that starts at `at` (< text.size()).
 IncomingCharacter ReadIncoming(std::u16string_view text, std::size_t at);
+
+// A text offered from outside, read once by the rule above: its status
+// characters (each line break as one LF, a tab as a space, what is dropped
+// left out), the first `keep` of them kept; and how many characters it
+// offers in all as the limit counts them: one per code point kept, two per
+// line break, nothing for what is dropped. Only what an offer may be read
+// of is read (OfferReading.h); `more` says it went on past that.
+struct OfferedText {
+    std::u16string characters;
+    int length = 0;
+    bool more = false;
+};
+OfferedText ReadOffered(std::u16string_view incoming, std::size_t keep);

@@ -1,7 +1,6 @@
 #include "RemainingCount.h"
 
 #include "StatusLength.h"
-#include "internal/CoreInternals.h"
 
 namespace {
 

@@ -7,6 +7,9 @@
 // "Zostały 64 znaki", "Zostało 5 znaków").
 std::u16string RemainingCountText(int remaining);
 
+// A number in decimal digits, as the texts the user reads write it.
+std::u16string DecimalText(int value);
+
 // A number of characters with the Polish plural form: "1 znak", "3 znaki",
 // "5 znaków".
 std::u16string CharacterCountText(int count);

@@ -8,9 +8,9 @@
 // counting as two (CR and LF).
 inline constexpr int StatusMaxLength = 70;
 
-// The length of an editor's raw text as the status limit counts it: one per
-// Unicode code point, two per paragraph separator (U+2029, the editor's line
-// break).
+// The length of a text as the status limit counts it: one per Unicode code
+// point, two per line break, however the text holds it (Qt's paragraph
+// separator U+2029, a Windows edit's CR LF, the model's own LF).
 int StatusLength(std::u16string_view rawText);
 
 // How many more characters the status in `rawText` may hold.
@@ -36,6 +36,8 @@ int StatusRoom(std::u16string_view rawText, std::size_t start, std::size_t end);
 //   a combining mark joins the letter before the caret, and a regional
 //   indicator may complete a flag whose first half is already there.
 // Characters are still counted one per code point: a flag costs two.
-// Reads no further into `incoming` than the room allows and the next
-// character kept after it.
 std::u16string FitStatusInsert(std::u16string_view incoming, int room, std::u16string_view before = {});
+
+// The same for text already read as status characters (ReadOffered): each
+// line break one LF, nothing left to drop.
+std::u16string FitStatusCharacters(std::u16string_view characters, int room, std::u16string_view before = {});

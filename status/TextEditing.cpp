@@ -2,7 +2,6 @@
 
 #include "GraphemeClusters.h"
 #include "Surrogates.h"
-#include "internal/CoreInternals.h"
 
 #include <algorithm>
 
@@ -163,18 +162,4 @@ TextSelection SnapMovedSelection(std::u16string_view text, TextRange before, Tex
 std::size_t CaretAfterDeletion(std::u16string_view text, std::size_t start)
 {
     return SnapToCaretStop(text, start, false);
-}
-
-EditResult ApplyEditKey(std::u16string_view text, TextSelection selection, EditKey key)
-{
-    if (key == EditKey::Backspace || key == EditKey::Delete || key == EditKey::WordBackspace) {
-        const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection)
-            : key == EditKey::Delete                     ? DeleteRange(text, selection)
-                                                         : WordBackspaceRange(text, selection);
-        std::u16string result(text.substr(0, gone.start));
-        result += text.substr(gone.end);
-        const std::size_t caret = CaretAfterDeletion(result, gone.start);
-        return {std::move(result), {caret, caret}};
-    }
-    return {std::u16string(text), MoveSelection(text, selection, key)};
 }

@@ -30,6 +30,14 @@ struct TextRange {
     friend bool operator==(const TextRange &, const TextRange &) = default;
 };
 
+// A line break as an editor holds it: CR, LF, the line separator (U+2028)
+// and the paragraph separator (U+2029). The ways a line break may come in
+// are IncomingCharacters.h's.
+inline constexpr bool IsEditorLineBreak(char16_t c)
+{
+    return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029;
+}
+
 // WordBackspace is Ctrl+Backspace.
 enum class EditKey { Backspace, Delete, Left, Right, ShiftLeft, ShiftRight, WordBackspace };
 

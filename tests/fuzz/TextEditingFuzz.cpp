@@ -12,7 +12,8 @@
 #include "GraphemeClusters.h"
 #include "StatusLength.h"
 #include "TextEditing.h"
-#include "internal/CoreInternals.h"
+#include "EditorModel.h"
+#include "Surrogates.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,8 +35,11 @@ void check(bool ok, const char *what)
 std::size_t loneSurrogates(std::u16string_view text)
 {
     std::size_t lone = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        lone += IsLoneSurrogateAt(text, i);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool paired = IsHighSurrogate(text[i]) ? IsSurrogatePairAt(text, i)
+                                                      : i > 0 && IsSurrogatePairAt(text, i - 1);
+        lone += IsSurrogate(text[i]) && !paired;
+    }
     return lone;
 }
 
@@ -154,10 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(IsGraphemeBoundary(text, b), "each boundary is one");
 
     const TextSelection selection{anchorByte % (text.size() + 1), caretByte % (text.size() + 1)};
-    const EditResult result = ApplyEditKey(text, selection, key);
-    check(IsGraphemeBoundary(result.text, result.selection.caret), "the caret stops between clusters");
-    check(IsGraphemeBoundary(result.text, result.selection.anchor), "the anchor stops between clusters");
-    check(loneSurrogates(result.text) <= loneSurrogates(text), "no key splits a surrogate pair");
+    const EditAnswer answer = AnswerInput(text, selection, {InputWay::Key, {}, key}, LineBreakForm::CrLf);
+    const std::u16string after = AppliedText(text, answer);
+    check(IsGraphemeBoundary(after, answer.selection.caret), "the caret stops between clusters");
+    check(IsGraphemeBoundary(after, answer.selection.anchor), "the anchor stops between clusters");
+    check(loneSurrogates(after) <= loneSurrogates(text), "no key splits a surrogate pair");
     if (key == EditKey::WordBackspace) {
         const TextRange gone = WordBackspaceRange(text, selection);
         check(gone.start <= gone.end && gone.end <= text.size(), "the deletion lies in the text");

@@ -4,6 +4,7 @@
 #include "EditorInput.h"
 #include "ConvertLineBreaks.h"
 #include "StatusLength.h"
+#include "Surrogates.h"
 
 #include <gtest/gtest.h>
 

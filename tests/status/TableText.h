@@ -4,13 +4,23 @@
 // control-characters.tsv) are read: lines of tab-separated columns, #
 // starting a comment; a column's text is UTF-8 with \u{X} for a code point,
 // \r and \n for CR and LF, and, where a table marks the caret, | for it.
-#include "internal/CoreInternals.h"
 
 #include <cstddef>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// Appends `codePoint` as UTF-16: one unit or a pair.
+inline void AppendUtf16(std::u16string &text, char32_t codePoint)
+{
+    if (codePoint < 0x10000) {
+        text += char16_t(codePoint);
+    } else {
+        text += char16_t(0xD800 + ((codePoint - 0x10000) >> 10));
+        text += char16_t(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    }
+}
 
 // The text of a column as UTF-16. With `caret`, a | marks the caret and is
 // taken out, its place (in code units) stored there.

@@ -2,11 +2,22 @@
 
 #include "EditKeyCases.h"
 #include "EditorModel.h"
-#include "internal/CoreInternals.h"
+#include "EditorModel.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The text and selection after `key`, as the editors have it answered.
+struct EditResult {
+    std::u16string text;
+    TextSelection selection;
+};
+EditResult ApplyEditKey(std::u16string_view text, TextSelection selection, EditKey key)
+{
+    const EditAnswer answer = AnswerInput(text, selection, {InputWay::Key, {}, key}, LineBreakForm::CrLf);
+    return {AppliedText(text, answer), answer.selection};
+}
 
 // The keys of the shared table as the editor model answers them; Home and
 // End as any editor does on one line.
