@@ -38,11 +38,6 @@ void ChoosePlatform()
     // KDE and sway frame Qt's Wayland windows themselves and stay on Wayland.
     if (!onGnome() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
-    // Seen on GNOME 43 with 6.4 (Debian 12) and on GNOME 48 with 6.8
-    // (Debian 13), whose Wayland plugin binds text-input-v3 and
-    // xdg_wm_dialog_v1 there but no bell: through XWayland the refusals are
-    // heard on both. A newer Qt is to be checked on GNOME again and this
-    // bound moved if it still falls short.
     if (QLibraryInfo::version() >= QVersionNumber(6, 9))
         return;
     qputenv("QT_QPA_PLATFORM", "xcb");

@@ -279,12 +279,10 @@ void TForm1::showRemaining()
     }
     shownRemaining = remaining;
     // What a cut or a refusal made the editor's description say holds until
-    // the next edit, and is old news then. Qt's editor says its text changed
-    // also when none of it did: every input method event that carries
-    // attributes is an edit block of its document. ibus-m17n follows each
-    // commit with its emptied preedit, drawn with an underline, a moment
-    // later: seen with Qt 6.4, whose editor then said its text changed and
-    // took away what the commit was told.
+    // the next edit, and is old news then. Qt's editor (6.4 and 6.8) says its
+    // text changed also when none of it did: every input method event that
+    // carries attributes is an edit block of its document, and an input
+    // method may follow a commit with its emptied preedit a moment later.
     if (Memo1->accessibleDescription() != memoDescription && Memo1->statusText() != toldAbout)
         Memo1->setAccessibleDescription(memoDescription);
 }

@@ -50,32 +50,14 @@ int RunTheWindow()
 }
 
 // Whether the application's own teardown may never end: on Wayland, with
-// every Qt this program builds with. Qt's Wayland plugin (qtwayland; seen
-// hanging with Qt 6.4.2 and 6.8.2, and its newest source stops its threads
-// the same way) stops its two event threads in ~QWaylandDisplay, and the
-// second can wait for good for a read that the first was handed and never
-// made.
-//
-// Both threads read the one connection to the compositor. The first reads
-// for the main thread: the main thread dispatches what it read, then calls
-// wl_display_prepare_read() on its behalf and wakes it to poll and read. The
-// second reads and dispatches frame callbacks by itself. libwayland lets a
-// wl_display_read_events() return only once every prepared read is made or
-// cancelled. The event loop's last pass, as the window closes or a signal
-// ends the loop, prepares such a read; when the teardown then stops the
-// first thread before it has woken (a busy machine), it sees that it is to
-// quit and leaves without reading or cancelling. The second thread, woken by
-// the compositor's next message, waits in wl_display_read_events() for that
-// read forever, and the main thread waits in ~QWaylandDisplay for the second.
-//
-// Nothing in Qt's API reaches those threads or the connection to settle the
-// read first, and no wait of ours before the teardown could know that the
-// first thread has woken. So on Wayland the program ends once everything of
-// its own is gone, without the application's teardown: what that would still
-// do, the compositor does when the connection closes. It frees the window and
-// whatever else the program had there, and drops the clipboard's offer,
-// which on Wayland goes with the program unless a clipboard manager has taken
-// a copy while it ran. X11 keeps the teardown, in which Qt hands the copied
+// every Qt this program builds with (6.4 and 6.8 seen hanging). Qt's Wayland
+// plugin stops its two event threads in ~QWaylandDisplay; the event loop's
+// last pass may leave one of them a prepared read it never makes, and the
+// other then waits in wl_display_read_events() for good, the main thread
+// with it. Nothing in Qt's API reaches those threads, so on Wayland the
+// program ends once everything of its own is gone, and the compositor frees
+// what the teardown would (the window, the clipboard's offer) when the
+// connection closes. X11 keeps the teardown, in which Qt hands the copied
 // text to a clipboard manager.
 bool TeardownMayHang()
 {

@@ -12,17 +12,10 @@
 // written in a front end.
 //
 // What goes in, whichever way it came (typed, pasted, dropped, committed by
-// an input method, put in by another program or an assistive tool):
-// - CR LF, LF, CR, NEL (U+0085), VT, FF, LS (U+2028) and PS (U+2029) are each
-//   one line break, which costs two characters and goes in whole or not at all;
-// - a tab is one space: the preview, the messenger and a Windows edit each
-//   show a tab differently, a space looks the same in all three;
-// - every other C0 and C1 control character and DEL is dropped and not
-//   counted: nothing invisible enters the status;
-// - U+FDD0 and U+FDD1 (which Qt's editor reserves) and lone surrogates are
-//   left out;
-// - what does not fit is cut between user-perceived characters only
-//   (FitStatusInsert), and a cut is told as a refusal is.
+// an input method, put in by another program or an assistive tool), is
+// decided character by character by IncomingCharacters.h's rule; what does
+// not fit is cut between user-perceived characters only (StatusLength.h),
+// and a cut is told as a refusal is.
 // Offsets are UTF-16 code units of the editor's text.
 
 // How an editor holds its line breaks.

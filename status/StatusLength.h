@@ -22,20 +22,15 @@ int StatusRemaining(std::u16string_view rawText);
 int StatusRoom(std::u16string_view rawText, std::size_t start, std::size_t end);
 
 // The longest prefix of `incoming` (UTF-16) that fits in `room`, ready to be
-// inserted into the editor:
-// - each character as IncomingCharacters.h decides: every way of writing a
-//   line break becomes one LF and costs two (a break that does not fit whole
-//   is not inserted), a tab becomes a space, control characters, U+FDD0,
-//   U+FDD1 and lone surrogates are left out and cost nothing;
-// - a surrogate pair is never split;
-// - a cut falls only between user-perceived characters (grapheme clusters,
-//   GraphemeClusters.h): a flag, an emoji with its skin tone, a family of
-//   emoji joined by zero-width joiners or a letter with its combining marks
-//   goes in whole or not at all. The clusters are judged with the text as it
-//   will stand: `before` is what precedes the insertion point on its line, so
-//   a combining mark joins the letter before the caret, and a regional
-//   indicator may complete a flag whose first half is already there.
-// Characters are still counted one per code point: a flag costs two.
+// inserted into the editor: each character as IncomingCharacters.h decides
+// (a line break becomes one LF and costs two, and goes in whole or not at
+// all), a cut only between user-perceived characters (grapheme clusters,
+// GraphemeClusters.h), so a flag, an emoji family or a letter with its
+// accents goes in whole or not at all. The clusters are judged with the
+// text as it will stand: `before` is what precedes the insertion point on
+// its line, so a combining mark joins the letter before the caret, and a
+// regional indicator may complete a flag whose first half is there.
+// Characters count one per code point: a flag costs two.
 std::u16string FitStatusInsert(std::u16string_view incoming, int room, std::u16string_view before = {});
 
 // The same for text already read as status characters (ReadOffered): each
