@@ -31,7 +31,7 @@ keys=${LUMIKO_BENCH_KEYS:-50}
 # table, which its two descriptions are held against.
 preview_list=$(python3 -c 'import json, sys
 row = next(c for c in json.load(open(sys.argv[1]))["controls"] if c["name"] == "ListboxFriends")
-print(*row["place"], *row["size"], sep=",")' tests/window/Unit1.json)
+print(*row["place"], *row["size"], sep=",")' tests/layout/Unit1.json)
 soak_ticks=${LUMIKO_BENCH_SOAK_TICKS:-100000}
 soak_warm=$((soak_ticks / 10))
 build=build-bench   # the bench preset's folder

@@ -92,7 +92,7 @@ class CopyAndPasteTest(harness.TestCase):
         SERVER.run("xdotool", "windowmove", "--sync", str(second.window), "0", "0")
         first_point, second_point = first.point(BUTTON_COPY), second.point(BUTTON_COPY)
         SERVER.click(*first_point)
-        time.sleep(0.15)
+        self.assertClipboard(b"pierwszy")
         SERVER.click(*second_point)
         self.assertClipboard(b"drugi")
         self.assertNoErrorBox(first, second)
@@ -103,10 +103,8 @@ class CopyAndPasteTest(harness.TestCase):
         app = self.start("served")
         SERVER.type_text("moj opis")
         app.click(BUTTON_COPY)
-        copied = time.monotonic()
         self.assertClipboard(b"moj opis")
-        # As a clipboard manager does: it reads the text and offers it itself.
-        time.sleep(max(0.0, copied + 0.3 - time.monotonic()))
+        # As a clipboard manager does: once it has read the text, it offers it itself.
         SERVER.set_clipboard(b"moj opis")
         self.assertNoErrorBox(app)
         self.assertEqual(SERVER.clipboard(), b"moj opis")

@@ -40,9 +40,9 @@ from dataclasses import dataclass
 MAIN_TITLE = "Lumiko xD"
 ABOUT_TITLE = "O programie..."
 
-# The window's layout from tests/window/Unit1.json, the one table its two
+# The window's layout from tests/layout/Unit1.json, the one table its two
 # descriptions (Unit1.ui and Unit1.rc) are held against.
-WINDOW_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "window", "Unit1.json")
+WINDOW_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "layout", "Unit1.json")
 
 
 def _window_layout():

@@ -132,7 +132,7 @@ def rc_id(name):
 class WindowDescriptionsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        with open(os.path.join(SOURCE, "tests", "window", "Unit1.json"), encoding="utf-8") as table:
+        with open(os.path.join(SOURCE, "tests", "layout", "Unit1.json"), encoding="utf-8") as table:
             cls.table = json.load(table)
         cls.ui = read_ui(os.path.join(SOURCE, "app", "Unit1.ui"))
         cls.rc = read_rc(os.path.join(SOURCE, "windows", "Unit1.rc"))
