@@ -269,11 +269,10 @@ void TForm1::showRemaining()
     // status they can follow, and read when they ask for the status bar.
     const int remaining = Memo1->remaining();
     LabelRemaining->setText(FromUtf16(RemainingCountText(remaining)));
-    // Spoken at every key, the count would drown the typing; it is
-    // announced when it comes down to nothing. The edit that brought it
-    // there may yet be told as cut, which says the count itself: the
-    // announcement waits for the end of the edit's handling.
-    if (remaining == 0 && shownRemaining != 0 && shownRemaining != -1) {
+    // The edit that brought it to nothing may yet be told as cut, which
+    // says the count itself: the announcement waits for the end of the
+    // edit's handling.
+    if (AnnouncesCount(CountVoice::StatusBar, shownRemaining, remaining)) {
         countToAnnounce = true;
         QMetaObject::invokeMethod(this, &TForm1::announceCountAtNothing, Qt::QueuedConnection);
     }
@@ -283,7 +282,7 @@ void TForm1::showRemaining()
     // text changed also when none of it did: every input method event that
     // carries attributes is an edit block of its document, and an input
     // method may follow a commit with its emptied preedit a moment later.
-    if (Memo1->accessibleDescription() != memoDescription && Memo1->statusText() != toldAbout)
+    if (reason.goesWith(Utf16View(Memo1->statusText())))
         Memo1->setAccessibleDescription(memoDescription);
 }
 
@@ -297,7 +296,7 @@ void TForm1::announceLimit(const QString &message)
 {
     // The core's words say what was refused or cut, why, and what is left.
     countToAnnounce = false;
-    toldAbout = Memo1->statusText();
+    reason.told(Utf16View(Memo1->statusText()));
     // The editor's description says it for as long as it is news, for a
     // screen reader asked where the user is (Orca's KP_Enter). A second
     // refusal in a row is told again, whether or not Qt sends an event for

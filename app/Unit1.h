@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FriendEntry.h"
+#include "Telling.h"
 
 #include <QPixmap>
 #include <QStyle>
@@ -91,7 +92,7 @@ private:
     Announcer *announcer = nullptr;
     int shownRemaining = -1;      // the count as last shown
     bool countToAnnounce = false;  // the count came down to nothing and has not been told
-    QString toldAbout;         // Memo1's text when its description last told of a cut or refusal
+    ToldReason reason;         // the cut or refusal Memo1's description tells of, until the text changes
     std::function<void()> afterFirstFrame;
     bool centreWhenFramed = false;   // the frame came too late to be centred before showing
 };

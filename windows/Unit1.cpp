@@ -18,6 +18,7 @@
 #include <RefreshPeriod.h>
 #include <RemainingCount.h>
 #include <StatusLength.h>
+#include <Telling.h>
 #include <WindowPlacement.h>
 
 #include <algorithm>
@@ -330,13 +331,12 @@ void TForm1::CenterOnDesktop()
 // editor. Nothing is told before the window shows.
 void TForm1::StatusChanged()
 {
-    const bool shown = IsWindowVisible(Handle);
-    const std::u16string count = RemainingCountText(StatusRemaining(TextOf(Memo1)));
-    if (count != TextOf(LabelRemaining)) {
-        SetText(LabelRemaining, count);
-        if (shown)
-            AnnounceLiveRegion(LabelRemaining);
-    }
+    const std::u16string status = TextOf(Memo1);
+    const int remaining = StatusRemaining(status);
+    SetText(LabelRemaining, RemainingCountText(remaining));
+    if (AnnouncesCount(CountVoice::LiveRegion, shownRemaining, remaining) && IsWindowVisible(Handle))
+        AnnounceLiveRegion(LabelRemaining);
+    shownRemaining = remaining;
     const std::u16string name = listItemText(ListboxFriends, 0);
     const std::u16string spoken = PreviewGeometry::FriendEntryText(name, shownLines(Memo1));
     if (spoken != spokenEntry) {
@@ -344,10 +344,8 @@ void TForm1::StatusChanged()
         // The entry's own name, the list's item text, needs no annotation.
         SetAccessibleItemName(ListboxFriends, 1, spoken == name ? std::u16string() : spoken);
     }
-    if (refusalTold) {
-        refusalTold = false;
+    if (reason.goesWith(status))
         SetAccessibleDescription(Memo1, {});
-    }
     RedrawWindow(ListboxFriends, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
@@ -356,7 +354,7 @@ void TForm1::StatusChanged()
 // screen reader speaks for the focused control; taken away at the next change.
 void TForm1::LimitReached()
 {
-    refusalTold = true;
+    reason.told(TextOf(Memo1));
 }
 
 INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
@@ -420,7 +418,7 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         KillTimer(Handle, Timer1);
         // Image1 lets go of the form's image, which goes with the form.
         SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, 0);
-        if (refusalTold)
+        if (reason.holds())
             SetAccessibleDescription(Memo1, {});
         // The annotations go with the controls they describe.
         ForgetAccessibleAnnotations(LabelRemaining, CHILDID_SELF);

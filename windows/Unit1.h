@@ -4,6 +4,8 @@
 #include "EntryImage.h"
 #include "Gdi.h"
 
+#include <Telling.h>
+
 #include <windows.h>
 
 #include <exception>
@@ -54,7 +56,9 @@ private:
     // 144 dpi up), loaded again at each change of it; the entry draws it.
     OwnedBitmap statusIcon;
     EntryImage entryImage;
-    bool refusalTold = false;
+    // The cut or refusal the editor's description tells of, until its text changes.
+    ToldReason reason;
+    int shownRemaining = -1; // the count as last shown
     // What stopped the window's making (WM_INITDIALOG), thrown again once
     // the system's call has returned.
     std::exception_ptr startupFailure;
