@@ -80,7 +80,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
-    QPixmap statusIcon;   // Image1's picture with its white left out, made on first use
+    QPixmap statusIcon;   // Image1's picture made see-through (TransparentIcon), made on first use
     std::unique_ptr<EditorLinesCache> previewLines;
     FriendEntryPainter previewPainter;
 

@@ -3,8 +3,8 @@
 #include "BuiltInImage.h"
 #include "PreviewGeometry.h"
 #include "PreviewRules.h"
+#include "StatusIconAlpha.h"
 
-#include <QBitmap>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
@@ -12,6 +12,10 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -75,13 +79,24 @@ QPixmap TransparentIcon(const QPixmap &icon)
 {
     if (icon.isNull())
         return icon;
-    const QImage image = icon.toImage();
-    const PreviewGeometry::Offset keyPixel = PreviewGeometry::TransparentColourPixel(image.width(), image.height());
-    const QColor key = image.pixelColor(keyPixel.x, keyPixel.y);
-    QPixmap transparent = icon;
-    QBitmap mask = QBitmap::fromImage(image.createMaskFromColor(key.rgb(), Qt::MaskInColor));
-    mask.setDevicePixelRatio(icon.devicePixelRatio());
-    transparent.setMask(mask);
+    const QImage keyed = icon.toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<std::uint32_t> rgb;
+    rgb.reserve(std::size_t(keyed.width()) * std::size_t(keyed.height()));
+    for (int y = 0; y < keyed.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(keyed.constScanLine(y));
+        rgb.insert(rgb.end(), row, row + keyed.width());
+    }
+    const PreviewGeometry::PremultipliedPicture picture =
+        PreviewGeometry::PremultipliedStatusIcon(keyed.width(), keyed.height(), rgb);
+    if (picture.pixels.empty())
+        return icon;
+    // Both hold each pixel as 0xAARRGGBB, premultiplied.
+    QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(picture.pixels.data() + std::size_t(y) * std::size_t(picture.width), picture.width,
+                    reinterpret_cast<QRgb *>(image.scanLine(y)));
+    QPixmap transparent = QPixmap::fromImage(std::move(image));
+    transparent.setDevicePixelRatio(icon.devicePixelRatio());
     return transparent;
 }
 

@@ -20,7 +20,10 @@ class QRect;
 void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
                      const QStringList &statusLines);
 
-// The icon with every pixel of its bottom-left pixel's colour left out.
+// The icon with every pixel of its bottom-left pixel's colour left out and
+// its edge see-through as far as it was blended with white (the core's
+// PremultipliedStatusIcon): over white it shows as the picture does, over a
+// dark row with no pale rim.
 QPixmap TransparentIcon(const QPixmap &icon);
 
 // The status icon drawn for a device pixel ratio: the picture the window

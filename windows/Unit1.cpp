@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "Refusal.h"
 #include "StatusEdit.h"
+#include "StatusIconImage.h"
 #include "SystemError.h"
 #include "WindowText.h"
 #include "resource.h"
@@ -249,12 +250,6 @@ void TForm1::SetWindowIcons()
     set(ICON_SMALL, SM_CXSMICON, SM_CYSMICON);
 }
 
-// The status icon's image for the window's resolution.
-HBITMAP TForm1::StatusIcon() const
-{
-    return statusIcon.get();
-}
-
 // Places, fonts, the entry's item height and the status icon's image for the
 // resolution `newDpi`; the frame is sized to the scaled client area, its
 // top-left corner kept.
@@ -284,6 +279,8 @@ void TForm1::ScaleTo(UINT newDpi)
                            MAKEINTRESOURCEW(PreviewGeometry::DoubleStatusIcon(at) ? IDB_STATUSICON2X : IDB_STATUSICON),
                            IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR),
                 "LoadImageW")));
+    // Without room for its see-through image, the entry goes without the icon.
+    OwnedBitmap newSeeThroughIcon = SeeThroughStatusIcon(newStatusIcon.get());
 
     dpi = newDpi;
     ApplyPixelLayout(Handle, layout, dpi);
@@ -306,6 +303,7 @@ void TForm1::ScaleTo(UINT newDpi)
     if (previous && previous != statusIcon.get())
         DeleteObject(previous);
     statusIcon = std::move(newStatusIcon);
+    seeThroughStatusIcon = std::move(newSeeThroughIcon);
     SetWindowIcons();
     entryImage.Forget();
     InvalidateRect(Handle, nullptr, TRUE);
@@ -574,20 +572,11 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
     const PreviewGeometry::Scale at{static_cast<int>(dpi)};
     FillRect(Canvas, &Rect, static_cast<HBRUSH>(GetCurrentObject(Canvas, OBJ_BRUSH)));
 
-    // The status icon, its bottom-left colour left out; without room for
-    // its canvas, the entry goes without it.
-    const HBITMAP icon = StatusIcon();
-    BITMAP size{};
-    MemoryCanvas source(Canvas);
-    if (icon && source && GetObjectW(icon, sizeof size, &size)) {
-        const PreviewGeometry::Offset key = PreviewGeometry::TransparentColourPixel(size.bmWidth, size.bmHeight);
-        const Selected image(source.get(), icon);
-        // Drawn to the icon's size at this resolution, from whichever image
-        // the window holds for it.
-        GdiTransparentBlt(Canvas, Rect.left + at.icon().x, Rect.top + at.icon().y, at.iconSize().width,
-                          at.iconSize().height, source.get(), 0, 0, size.bmWidth, size.bmHeight,
-                          GetPixel(source.get(), key.x, key.y));
-    }
+    // The status icon, see-through where its picture was white or blended
+    // with white; drawn to the icon's size at this resolution, from
+    // whichever image the window holds for it.
+    DrawSeeThroughIcon(Canvas, seeThroughStatusIcon.get(), Rect.left + at.icon().x, Rect.top + at.icon().y,
+                       at.iconSize().width, at.iconSize().height);
 
     // Text by its top-left corner, the brush's colour behind the glyphs.
     SetTextAlign(Canvas, TA_TOP | TA_LEFT | TA_NOUPDATECP);

@@ -53,8 +53,10 @@ private:
     OwnedFont listFont;
     OwnedFont listBoldFont;
     // The status icon's image for the resolution (the double-size one from
-    // 144 dpi up), loaded again at each change of it; the entry draws it.
+    // 144 dpi up), loaded again at each change of it; Image1 shows it, the
+    // entry draws it made see-through (SeeThroughStatusIcon), made with it.
     OwnedBitmap statusIcon;
+    OwnedBitmap seeThroughStatusIcon;
     EntryImage entryImage;
     // The cut or refusal the editor's description tells of, until its text changes.
     ToldReason reason;
@@ -75,7 +77,6 @@ private:
     void CenterOnDesktop();
     void ScaleTo(UINT newDpi);
     void SetWindowIcons();
-    HBITMAP StatusIcon() const;
     void StatusChanged();
     void LimitReached();
     void DrawListItem(const DRAWITEMSTRUCT &item);

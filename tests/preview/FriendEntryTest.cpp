@@ -69,6 +69,71 @@ QList<int> shifted(QList<int> rows, int by)
     return rows;
 }
 
+// The status icon's pictures as their files hold them.
+QImage keyedPicture(const QString &path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
+
+bool whiteAt(const QImage &picture, int x, int y)
+{
+    return !picture.rect().contains(x, y) || picture.pixel(x, y) == qRgb(255, 255, 255);
+}
+
+// Whether white, or the picture's end, is one of the eight pixels around (x, y).
+bool besideWhite(const QImage &picture, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if ((dx || dy) && whiteAt(picture, x + dx, y + dy))
+                return true;
+    return false;
+}
+
+// Each channel's highest among the sun's own pixels (those with no white
+// beside them) nearest (x, y): in the nearest square ring around it that
+// holds any.
+QRgb lightestOwnColourNearest(const QImage &picture, int x, int y)
+{
+    for (int r = 1; r < picture.width() + picture.height(); ++r) {
+        int red = -1, green = -1, blue = -1;
+        for (int dy = -r; dy <= r; ++dy) {
+            for (int dx = -r; dx <= r; ++dx) {
+                const int u = x + dx, v = y + dy;
+                if (whiteAt(picture, u, v) || besideWhite(picture, u, v))
+                    continue;
+                red = qMax(red, qRed(picture.pixel(u, v)));
+                green = qMax(green, qGreen(picture.pixel(u, v)));
+                blue = qMax(blue, qBlue(picture.pixel(u, v)));
+            }
+        }
+        if (red >= 0)
+            return qRgb(red, green, blue);
+    }
+    return qRgb(255, 255, 255);
+}
+
+// The icon's device pixels as the entry draws them at `ratio` on `background`.
+QImage drawnIcon(qreal ratio, const QColor &background)
+{
+    QImage image(QSize(260, 340) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::gray);
+    QPainter canvas(&image);
+    canvas.setFont(previewFont());
+    canvas.setBrush(background);
+    canvas.setPen(Ink);
+    DrawFriendEntry(canvas, QRect(Origin, QSize(221, 150)), TransparentIcon(StatusIconAt(statusIcon(), ratio)),
+                    "Podgląd xD", {});
+    canvas.end();
+    return image.copy(QRect((Origin + QPoint(2, 2)) * ratio, QSize(15, 18) * ratio));
+}
+
+void ratios()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("standard") << 1.0 << ":/lumiko/status-icon.bmp";
+    QTest::newRow("double density") << 2.0 << ":/lumiko/status-icon@2x.bmp";
+}
+
 } // namespace
 
 class FriendEntryTest : public QObject
@@ -143,47 +208,70 @@ private slots:
         QVERIFY2(name > sameWords * 11 / 10, qPrintable(QString("name %1, line %2").arg(name).arg(sameWords)));
     }
 
-    void iconShowsTheBackgroundThroughItsWhite()
+    void iconOverWhiteIsItsPicture_data() { ratios(); }
+    void iconOverWhiteIsItsPicture()
     {
-        const QImage icon = statusIcon().toImage().convertToFormat(QImage::Format_RGB32);
-        for (const QColor &background : {Paper, Highlight}) {
-            const QImage image = render({}, background);
-            int seeThrough = 0;
-            for (int y = 0; y < icon.height(); ++y) {
-                for (int x = 0; x < icon.width(); ++x) {
-                    const QColor drawn = image.pixelColor(Origin + QPoint(2 + x, 2 + y));
-                    const QColor own = icon.pixelColor(x, y);
-                    const bool white = own == QColor(255, 255, 255);
-                    seeThrough += white;
-                    QCOMPARE(drawn, white ? background : own);
-                }
+        // Every device pixel of the icon is its own pixel of the picture for
+        // that density (at 2, the one drawn at twice the size, not the small
+        // one doubled), give or take 1 of blending.
+        QFETCH(qreal, ratio);
+        QFETCH(QString, picture);
+        const QImage own = keyedPicture(picture);
+        const QImage drawn = drawnIcon(ratio, Paper);
+        QCOMPARE(drawn.size(), own.size());
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y), b = own.pixel(x, y);
+                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 &&
+                             qAbs(qBlue(a) - qBlue(b)) <= 1,
+                         qPrintable(QString("(%1, %2): %3 for %4").arg(x).arg(y).arg(a, 0, 16).arg(b, 0, 16)));
             }
-            QVERIFY(seeThrough > 0);
         }
     }
 
-    void iconStaysSharpOnDoubleDensityScreens()
+    void iconShowsTheRowThroughItsWhite_data() { ratios(); }
+    void iconShowsTheRowThroughItsWhite()
     {
-        QImage image(520, 680, QImage::Format_RGB32);
-        image.setDevicePixelRatio(2.0);
-        image.fill(Qt::gray);
-        QPainter canvas(&image);
-        canvas.setFont(previewFont());
-        canvas.setBrush(Highlight);
-        canvas.setPen(Ink);
-        const QPixmap icon = TransparentIcon(StatusIconAt(statusIcon(), 2.0));
-        QCOMPARE(icon.size(), QSize(30, 36));
-        DrawFriendEntry(canvas, QRect(Origin, QSize(221, 150)), icon, "Podgląd xD", {});
-        canvas.end();
+        QFETCH(qreal, ratio);
+        QFETCH(QString, picture);
+        const QImage own = keyedPicture(picture);
+        const QImage drawn = drawnIcon(ratio, Highlight);
+        int seeThrough = 0;
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x) {
+                // The row where the picture is white; the sun as it is away from its edge.
+                if (whiteAt(own, x, y)) {
+                    QCOMPARE(drawn.pixelColor(x, y), Highlight);
+                    ++seeThrough;
+                } else if (!besideWhite(own, x, y)) {
+                    QCOMPARE(drawn.pixelColor(x, y), own.pixelColor(x, y));
+                }
+            }
+        }
+        QVERIFY(seeThrough > 0);
+    }
 
-        // Every device pixel of the icon is its own pixel of the drawing made
-        // at twice the size, not a pixel of the small one doubled.
-        const QImage doubled = QImage(":/lumiko/status-icon@2x.bmp").convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < 36; ++y) {
-            for (int x = 0; x < 30; ++x) {
-                const QColor own = doubled.pixelColor(x, y);
-                const QColor drawn = image.pixelColor(2 * (Origin.x() + 2) + x, 2 * (Origin.y() + 2) + y);
-                QCOMPARE(drawn, own == QColor(255, 255, 255) ? Highlight : own);
+    void iconHasNoPaleRimOnADarkRow_data() { ratios(); }
+    void iconHasNoPaleRimOnADarkRow()
+    {
+        // Breeze Dark's view background. Each pixel of the sun's edge is no
+        // lighter, channel by channel, than the row or the sun's own colours
+        // nearest it allow (the rays are a little bluer than the disc: 16).
+        QFETCH(qreal, ratio);
+        QFETCH(QString, picture);
+        const QColor row(0x23, 0x26, 0x29);
+        const QImage own = keyedPicture(picture);
+        const QImage drawn = drawnIcon(ratio, row);
+        for (int y = 0; y < own.height(); ++y) {
+            for (int x = 0; x < own.width(); ++x) {
+                if (whiteAt(own, x, y) || !besideWhite(own, x, y))
+                    continue;
+                const QRgb sun = lightestOwnColourNearest(own, x, y);
+                const QRgb rim = drawn.pixel(x, y);
+                QVERIFY2(qRed(rim) <= qMax(row.red(), qRed(sun)) + 16 &&
+                             qGreen(rim) <= qMax(row.green(), qGreen(sun)) + 16 &&
+                             qBlue(rim) <= qMax(row.blue(), qBlue(sun)) + 16,
+                         qPrintable(QString("(%1, %2): %3 beside %4").arg(x).arg(y).arg(rim, 0, 16).arg(sun, 0, 16)));
             }
         }
     }
