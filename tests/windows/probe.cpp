@@ -47,6 +47,8 @@
 //                                  with COUNT characters of "0123456789" over
 //                                  and over, made here, to that control, as a
 //                                  hostile program would; prints what it returns
+//                                  and how long the editor took to answer it,
+//                                  in milliseconds
 //   lumiko_probe set-clipboard-pattern COUNT
 //                                  puts COUNT characters of "0123456789" over
 //                                  and over on the clipboard as CF_UNICODETEXT,
@@ -796,10 +798,11 @@ int runCommand(int argc, wchar_t **argv)
         if (!control || (how != L"replacesel" && how != L"settext"))
             return 1;
         const std::wstring text = patternOf(std::stoull(argv[5]));
+        const ULONGLONG sent = GetTickCount64();
         const LRESULT result = how == L"settext"
             ? SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))
             : SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-        std::printf("%lld\n", static_cast<long long>(result));
+        std::printf("%lld %llu\n", static_cast<long long>(result), GetTickCount64() - sent);
         return 0;
     }
     if (command == L"set-clipboard-pattern" && argc == 3)
