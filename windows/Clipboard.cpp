@@ -1,6 +1,7 @@
 #include "Clipboard.h"
 
 #include <EditorModel.h> // PastePatienceMs
+#include <OfferReading.h>
 
 #include <algorithm>
 #include <cstring>
@@ -71,16 +72,27 @@ private:
     bool opened;
 };
 
-// The text of the clipboard, opened by this thread.
-std::u16string openedClipboardText()
+// What is read of the clipboard's text.
+struct ReadText {
+    std::u16string text;
+    bool goesOn = false; // the text went on past what was read
+};
+
+// The text of the clipboard, opened by this thread, as far as an offer is
+// read (OfferReading.h) and one unit more, for the core to cut it between
+// characters. GetClipboardData hands over the whole text, in a block the
+// clipboard keeps until it changes: it cannot be read in part. Only the copy
+// is bounded, and the look for its end.
+ReadText openedClipboardText()
 {
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
     const auto *text = static_cast<const char16_t *>(data ? GlobalLock(data) : nullptr);
     if (!text)
         return {};
     // Ends at its first 0 or at the end of the memory, whichever comes first.
-    const std::u16string_view all(text, GlobalSize(data) / sizeof(char16_t));
-    std::u16string copy(all.substr(0, all.find(u'\0')));
+    const std::u16string_view read(text, std::min(GlobalSize(data) / sizeof(char16_t), OfferReadUnits + 1));
+    ReadText copy{std::u16string(read.substr(0, read.find(u'\0'))), false};
+    copy.goesOn = copy.text.size() > OfferReadUnits;
     GlobalUnlock(data);
     return copy;
 }
@@ -99,7 +111,11 @@ public:
             return nullptr;
         }
         reading->references = 2;
-        if (HANDLE thread = CreateThread(nullptr, 0, run, reading, 0, nullptr)) {
+        // A stack of its own size: the program's large default is for the
+        // window's thread (windows/CMakeLists.txt), and this one gets no
+        // messages.
+        if (HANDLE thread = CreateThread(nullptr, ReaderStack, run, reading, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                         nullptr)) {
             CloseHandle(thread);
             return reading;
         }
@@ -121,7 +137,7 @@ public:
         }
     }
 
-    const std::u16string &text() const { return read; }
+    const ReadText &text() const { return read; }
 
     void release()
     {
@@ -155,8 +171,10 @@ private:
         return 0;
     }
 
+    static constexpr SIZE_T ReaderStack = 1024 * 1024;
+
     HANDLE done;
-    std::u16string read;
+    ReadText read;
     LONG references = 1;
 };
 
@@ -206,7 +224,7 @@ ClipboardRead ClipboardText(HWND)
         unfinished = reading;
         return {{}, false};
     }
-    ClipboardRead result{reading->text(), true};
+    ClipboardRead result{reading->text().text, true, reading->text().goesOn};
     reading->release();
     return result;
 }

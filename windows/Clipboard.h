@@ -19,9 +19,12 @@ struct ClipboardRead {
     // (a program that hangs, or never answers WM_RENDERFORMAT): the window
     // went on without it.
     bool answered = true;
+    // The text went on past what was read of it (OfferReading.h).
+    bool goesOn = false;
 };
 
 // The clipboard's text, read without waiting more than about a second on
 // the program that holds it; meanwhile the window paints and answers other
-// programs, and keys wait their turn.
+// programs, and keys wait their turn. Read as far as an offer is read
+// (OfferReadUnits) and one unit more.
 ClipboardRead ClipboardText(HWND owner);

@@ -6,12 +6,14 @@
 
 #include <EditorInput.h>
 #include <EditorModel.h>
+#include <OfferReading.h>
 #include <StatusLength.h>
 #include <TextEditing.h>
 
 #include <commctrl.h>
 #include <imm.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +113,21 @@ void press(HWND edit, EditKey key)
     apply(edit, answer(edit, {InputWay::Key, {}, key}));
 }
 
+// Text another program sends (WM_SETTEXT, EM_REPLACESEL), of any length:
+// looked at only as far as an offer is read and one unit more, for the core
+// to cut it between characters and to tell that it went on; its end is not
+// looked for past that.
+std::u16string_view sentText(const wchar_t *text)
+{
+    if (!text)
+        return {};
+    const auto *units = reinterpret_cast<const char16_t *>(text);
+    std::size_t length = 0;
+    while (length <= OfferReadUnits && units[length] != u'\0')
+        ++length;
+    return {units, length};
+}
+
 // Text another program or an assistive tool puts in place of all of it
 // (WM_SETTEXT), as the core decides it; the edit's own WM_SETTEXT then sets
 // it, which also ends its undo as a new text should. A multi-line edit sends
@@ -118,9 +135,7 @@ void press(HWND edit, EditKey key)
 LRESULT replaceAll(HWND edit, const wchar_t *incoming)
 {
     const std::u16string text = TextOf(edit);
-    const std::u16string_view offered = incoming ? std::u16string_view(reinterpret_cast<const char16_t *>(incoming))
-                                                 : std::u16string_view();
-    const EditAnswer decided = AnswerInput(text, {0, 0}, {InputWay::WholeText, offered}, LineBreakForm::CrLf);
+    const EditAnswer decided = AnswerInput(text, {0, 0}, {InputWay::WholeText, sentText(incoming)}, LineBreakForm::CrLf);
     LRESULT result = TRUE;
     if (decided.changesText()) {
         result = DefSubclassProc(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(AsWide(AppliedText(text, decided))));
@@ -180,8 +195,10 @@ std::u16string gatherQueued(HWND edit, TypedCharacters &typed, char16_t first)
     // Posted messages first: the keys and clicks still queued come after
     // anything already typed, and are left where they are, but for
     // SendInput's unicode units.
+    // A flood of them is gathered only as far as an offer is read; the rest
+    // come after, each answered as a key.
     for (;;) {
-        if (!JoinsTypedText(first))
+        if (!JoinsTypedText(first) || text.size() > OfferReadUnits)
             break;
         if (peekPosted(next)) {
             if (next.hwnd == edit && (next.message == WM_CHAR || next.message == WM_IME_CHAR)
@@ -198,7 +215,8 @@ std::u16string gatherQueued(HWND edit, TypedCharacters &typed, char16_t first)
     return text;
 }
 
-// An input method's result, taken whole from its context.
+// An input method's result, taken from its context as far as an offer is
+// read and one unit more (the core cuts it and tells that it went on).
 std::u16string compositionResult(HWND edit)
 {
     const HIMC context = ImmGetContext(edit);
@@ -207,9 +225,10 @@ std::u16string compositionResult(HWND edit)
     std::u16string text;
     const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
     if (bytes > 0) {
-        text.resize(static_cast<std::size_t>(bytes) / sizeof(char16_t));
-        const LONG got = ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
-        text.resize(got > 0 ? static_cast<std::size_t>(got) / sizeof(char16_t) : 0);
+        text.resize(std::min(static_cast<std::size_t>(bytes) / sizeof(char16_t), OfferReadUnits + 1));
+        const LONG got = ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(),
+                                                  static_cast<DWORD>(text.size() * sizeof(char16_t)));
+        text.resize(got > 0 ? std::min(static_cast<std::size_t>(got) / sizeof(char16_t), text.size()) : 0);
     }
     ImmReleaseContext(edit, context);
     return text;
@@ -316,7 +335,9 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
         // nothing, and the user is told, as the core words it.
         const ClipboardRead read = ClipboardText(edit);
         if (read.answered) {
-            put(edit, InputWay::Paste, read.text);
+            EditRequest request{InputWay::Paste, read.text};
+            request.offerGoesOn = read.goesOn;
+            apply(edit, answer(edit, request));
         } else {
             const TextRange selected = selectionOf(edit);
             apply(edit, AnswerUnansweredPaste(TextOf(edit), {selected.start, selected.end}));
@@ -325,12 +346,10 @@ LRESULT CALLBACK statusEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM l
     }
     // Text sent by another program or an assistive tool; the editor's own
     // changes go to the edit directly.
-    case EM_REPLACESEL: {
-        const auto *text = reinterpret_cast<const char16_t *>(lParam);
-        put(edit, InputWay::OtherProgram, text ? std::u16string_view(text) : std::u16string_view(),
+    case EM_REPLACESEL:
+        put(edit, InputWay::OtherProgram, sentText(reinterpret_cast<const wchar_t *>(lParam)),
             static_cast<BOOL>(wParam));
         return 0;
-    }
     case WM_SETTEXT:
         return replaceAll(edit, reinterpret_cast<const wchar_t *>(lParam));
     case WM_UNDO:

@@ -42,6 +42,23 @@
 //                                  with the text of those code units to that
 //                                  control, as another program or an assistive
 //                                  tool puts text in; prints what it returns
+//   lumiko_probe send-pattern TITLE ID replacesel|settext COUNT
+//                                  sends EM_REPLACESEL (undoable) or WM_SETTEXT
+//                                  with COUNT characters of "0123456789" over
+//                                  and over, made here, to that control, as a
+//                                  hostile program would; prints what it returns
+//                                  and how long the editor took to answer it,
+//                                  in milliseconds
+//   lumiko_probe set-clipboard-pattern COUNT
+//                                  puts COUNT characters of "0123456789" over
+//                                  and over on the clipboard as CF_UNICODETEXT,
+//                                  ready, as a Windows program copies a huge text
+//   lumiko_probe hold-clipboard-rendering MS HEX...
+//                                  offers the text of those code units on the
+//                                  clipboard to be rendered when asked (delayed
+//                                  rendering), answers each WM_RENDERFORMAT MS
+//                                  milliseconds after it comes, prints "held",
+//                                  and runs until its input ends
 //   lumiko_probe set-clipboard HEX...
 //                                  puts the text of those code units on the
 //                                  clipboard as CF_UNICODETEXT, as a Windows
@@ -342,6 +359,81 @@ int holdClipboardUnrendered()
     printLine(L"held");
     while (std::getchar() != EOF) {
     }
+    return 0;
+}
+
+// COUNT characters of "0123456789" over and over: a huge text whose cut
+// shows where it fell.
+std::wstring patternOf(std::size_t count)
+{
+    std::wstring text(count, L'0');
+    for (std::size_t i = 0; i < count; ++i)
+        text[i] = static_cast<wchar_t>(L'0' + i % 10);
+    return text;
+}
+
+// What the clipboard's delayed renderer offers, and how long it keeps each
+// request waiting.
+std::wstring renderedText;
+DWORD renderDelay = 0;
+
+LRESULT CALLBACK renderingOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_RENDERFORMAT && wParam == CF_UNICODETEXT) {
+        Sleep(renderDelay);
+        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (renderedText.size() + 1) * sizeof(wchar_t));
+        if (auto *target = memory ? static_cast<wchar_t *>(GlobalLock(memory)) : nullptr) {
+            std::copy(renderedText.begin(), renderedText.end(), target);
+            target[renderedText.size()] = L'\0';
+            GlobalUnlock(memory);
+            // The clipboard is open for us already, by whoever asked.
+            if (!SetClipboardData(CF_UNICODETEXT, memory))
+                GlobalFree(memory);
+        }
+        return 0;
+    }
+    if (message == WM_RENDERALLFORMATS || message == WM_DESTROYCLIPBOARD)
+        return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Ends the message loop of the thread given once this program's input ends.
+DWORD WINAPI quitAtEndOfInput(void *thread)
+{
+    while (std::getchar() != EOF) {
+    }
+    PostThreadMessageW(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(thread)), WM_QUIT, 0, 0);
+    return 0;
+}
+
+int holdClipboardRendering(DWORD delay, const std::wstring &text)
+{
+    renderedText = text;
+    renderDelay = delay;
+    WNDCLASSW kind{};
+    kind.lpfnWndProc = renderingOwnerProc;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.lpszClassName = L"LumikoProbeRenderer";
+    const HWND owner = RegisterClassW(&kind)
+        ? CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, kind.hInstance, nullptr)
+        : nullptr;
+    if (!owner || !OpenClipboard(owner)) {
+        printLine(L"cannot open the clipboard");
+        return 1;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    CloseClipboard();
+    const void *self = reinterpret_cast<void *>(static_cast<UINT_PTR>(GetCurrentThreadId()));
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // this thread's queue, for the quit to come to
+    if (const HANDLE reader = CreateThread(nullptr, 0, quitAtEndOfInput, const_cast<void *>(self), 0, nullptr))
+        CloseHandle(reader);
+    else
+        return 1;
+    printLine(L"held");
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
     return 0;
 }
 
@@ -700,6 +792,23 @@ int runCommand(int argc, wchar_t **argv)
         std::printf("%lld\n", static_cast<long long>(result));
         return 0;
     }
+    if (command == L"send-pattern" && argc == 6) {
+        const HWND control = controlOf(argv[2], argv[3]);
+        const std::wstring how = argv[4];
+        if (!control || (how != L"replacesel" && how != L"settext"))
+            return 1;
+        const std::wstring text = patternOf(std::stoull(argv[5]));
+        const ULONGLONG sent = GetTickCount64();
+        const LRESULT result = how == L"settext"
+            ? SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))
+            : SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        std::printf("%lld %llu\n", static_cast<long long>(result), GetTickCount64() - sent);
+        return 0;
+    }
+    if (command == L"set-clipboard-pattern" && argc == 3)
+        return setClipboard(patternOf(std::stoull(argv[2])));
+    if (command == L"hold-clipboard-rendering" && argc >= 3)
+        return holdClipboardRendering(static_cast<DWORD>(std::stoul(argv[2])), unitsOf(argv + 3, argc - 3));
     if (command == L"set-clipboard")
         return setClipboard(unitsOf(argv + 2, argc - 2));
     if (command == L"clipboard-sequence" && argc == 2) {
@@ -726,10 +835,11 @@ int runCommand(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard-unrendered | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
+    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard-unrendered | hold-clipboard-rendering MS HEX... | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
                          "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
                          "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
-                         "send-text TITLE ID replacesel|settext HEX... | set-clipboard HEX... | clipboard-sequence | type-units TITLE ID together|apart HEX... | "
+                         "send-text TITLE ID replacesel|settext HEX... | send-pattern TITLE ID replacesel|settext COUNT | "
+                         "set-clipboard HEX... | set-clipboard-pattern COUNT | clipboard-sequence | type-units TITLE ID together|apart HEX... | "
                          "send TITLE ID MESSAGE WPARAM LPARAM | layout TITLE | version FILE | folders | "
                          "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
                          "set-user-value KEY NAME dword|string DATA | serve\n");
@@ -755,6 +865,7 @@ int runServedCommand(std::vector<std::wstring> &words)
     // These wait on this program's input or hold the clipboard for long:
     // each is a process of its own, which the tests end when they are done.
     if (command == L"serve" || command == L"edit" || command == L"hold-clipboard-unrendered"
+        || command == L"hold-clipboard-rendering"
         || command == L"hold-clipboard-while-copying") {
         std::fprintf(stderr, "lumiko_probe serve: %ls runs as a program of its own\n", command.c_str());
         return 2;

@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 
 import harness  # noqa: E402
 from harness import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, BUTTON_REPLACE, EDITOR, MAIN_TITLE,  # noqa: E402
-                     PREVIEW_LIST, SCREEN, WINDOW_SIZE, E2EError, cases, ibus, wait_until, wine)
+                     PREVIEW_LIST, SCREEN, WINDOW_SIZE, E2EError, cases, hostile, ibus, wait_until, wine)
 from harness.wine import (BUTTON1, BUTTON2, BUTTON3, EDIT1, ENDSESSION_CLOSEAPP, ENDSESSION_LOGOFF,  # noqa: E402
                           ERROR_TITLE, LABEL1, LABEL_REMAINING, LISTBOX, MEMO1, WINE_STEP_TIMEOUT)
 
@@ -659,8 +659,9 @@ class WineWindowTest(wine.TestCase):
         self.assertEqual(strings["OriginalFilename"], "lumiko.exe")
 
 
-class WineEditorTest(cases.SharedCases, wine.TestCase):
-    """What goes into the editor under Wine, by every way in, and what the user is told of it."""
+class WineEditorTest(cases.SharedCases, hostile.HostileSources, wine.TestCase):
+    """What goes into the editor under Wine, by every way in, and what the user is told of it; the hostile
+    senders Windows has among them."""
 
     PLATFORM = "wine"
 

@@ -10,7 +10,7 @@ nothing the sender did not send, tells the user what did not go in, and its peak
 PEAK_ALLOWANCE of what it held idle: a 70-character status needs little of any offer.
 """
 
-from harness import BUTTON_COPY, wait_until
+from harness import BUTTON_COPY, EDITOR, wait_until
 
 MB = 1000 * 1000
 GB = 1000 * MB
@@ -54,8 +54,13 @@ HOSTILE = [
      ("x11", "sway", "wine"), TYPED_FIRST, TYPED_FIRST, UNANSWERED),
     ("incr_never_finished", {"kind": "unfinished_incr"}, ("x11",), TYPED_FIRST, TYPED_FIRST, UNANSWERED),
     ("holder_stopped_after_offering", {"kind": "stopped_holder"}, ("sway",), TYPED_FIRST, TYPED_FIRST, UNANSWERED),
-    ("clipboard_of_1_gb", {"kind": "huge_clipboard", "size": GB}, ("x11", "sway", "wine"), "", pattern_of(GB),
-     CUT_HUGE),
+    ("clipboard_of_1_gb", {"kind": "huge_clipboard", "size": GB}, ("x11", "sway"), "", pattern_of(GB), CUT_HUGE),
+    # A Windows clipboard hands its text over whole: GetClipboardData copies all of it into the reader, which
+    # cannot take a part. Of 1 GB of digits a Windows program's CF_UNICODETEXT is 2 GB, held by that program,
+    # by Wine's server and by the editor's process, and Wine 8.0 hands it over at some 40 MB of it a second
+    # (200 MB took 4 to 6 s): nearly a minute, and never within the paste's second (bench/ shows 100 MB). Two
+    # million characters, twice what is read of an offer, still come within it.
+    ("clipboard_of_2_mb", {"kind": "huge_clipboard", "size": 2 * MB}, ("wine",), "", pattern_of(2 * MB), CUT_HUGE),
     ("drop_of_100_mb", {"kind": "huge_drop", "size": 100 * MB}, ("x11",), "", pattern_of(100 * MB), CUT_HUGE),
     ("assistive_tool_sets_10_mb", {"kind": "atspi_set", "size": 10 * MB}, ("x11",), TYPED_FIRST,
      pattern_of(10 * MB), CUT_HUGE),
@@ -89,8 +94,10 @@ class HostileSources:
                                self.CLIPBOARD_TIMEOUT)
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied.encode())
-                # Alive, and answering the next keys: Backspace at the end takes the last character away.
+                # Alive, and answering the next keys: Backspace at the end takes the last character away. Back
+                # in the editor first: a click on a Windows button gives it the keyboard focus.
                 app.fail_if_ended()
+                app.click(EDITOR)
                 self.desktop.key("ctrl+End", "BackSpace")
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied[:-1].encode())

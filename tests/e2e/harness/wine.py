@@ -34,6 +34,9 @@ PREFIX_TIMEOUT = 180.0
 # Wine hands the text to X from its own desktop process, which can lag well
 # behind the program on a busy machine: a longer bound for each step.
 WINE_STEP_TIMEOUT = 15.0
+# A hostile offer is made by the probe as it sends it: megabytes of text through
+# Wine's server, on a busy machine.
+HOSTILE_TIMEOUT = 60.0
 # The first answer of a probe server waits for Wine to start in the prefix,
 # its server and desktop process too after set_dpi.
 PROBE_START_TIMEOUT = 60.0
@@ -505,8 +508,56 @@ class Wine(x11.XServer):
     def _clipboard_sequence(self):
         return self.ask_probe("clipboard-sequence", check=True)[1].strip()
 
+    # --- slow, huge and hostile senders (harness.hostile) --------------------
+
+    # The probe holding the clipboard to render it when asked, kept until the next offer or the end.
+    _renderer = None
+
+    def offer_hostile(self, app, source):
+        """What Windows has of the hostile sources: a clipboard rendered late ("slow_owner"), a huge ready
+        clipboard ("huge_clipboard"), each pasted with Ctrl+V, and another program's huge WM_SETTEXT or
+        EM_REPLACESEL ("message"); each text made by the probe as it offers it."""
+        kind = source["kind"]
+        self._settle_keys()
+        if kind == "message":
+            how = {"WM_SETTEXT": "settext", "EM_REPLACESEL": "replacesel"}[source["message"]]
+            # The probe's SendMessage returns once the editor has answered, or once its program has ended.
+            self.ask_probe("send-pattern", MAIN_TITLE, str(MEMO1), how, str(source["size"]), check=True,
+                           timeout=HOSTILE_TIMEOUT)
+            return
+        if kind == "slow_owner":
+            self._hold_clipboard_rendering(source["text"], source["delay"])
+        elif kind == "huge_clipboard":
+            before = self._clipboard_sequence()
+            self.ask_probe("set-clipboard-pattern", str(source["size"]), check=True, timeout=HOSTILE_TIMEOUT)
+            wait_until("the huge text on the clipboard", lambda: self._clipboard_sequence() != before,
+                       WINE_STEP_TIMEOUT)
+        else:
+            raise E2EError("Wine offers no %r" % kind)
+        self.key("ctrl+v")
+
+    def _hold_clipboard_rendering(self, text, delay):
+        """A Windows program offers `text` to be rendered when asked, and answers each request after `delay` s."""
+        self._end_renderer()
+        before = self._clipboard_sequence()
+        self._renderer = subprocess.Popen(
+            ["wine", self.probe_exe, "hold-clipboard-rendering", str(round(delay * 1000))] + utf16_units(text),
+            env=self.windows_env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
+        ready, _, _ = select.select([self._renderer.stdout], [], [], PROBE_START_TIMEOUT)
+        held = self._renderer.stdout.readline().strip() if ready else b""
+        if held != b"held":
+            raise E2EError("lumiko_probe hold-clipboard-rendering said %r" % held)
+        wait_until("the offer on the clipboard", lambda: self._clipboard_sequence() != before, WINE_STEP_TIMEOUT)
+
+    def _end_renderer(self):
+        renderer, self._renderer = self._renderer, None
+        if renderer is not None:
+            end_probe(renderer)
+
     def close(self):
         if getattr(self, "windows_env", None):
+            self._end_renderer()
             self.in_prefix("wineserver", "-k", check=False)
             self._stop_probe_server()
         super().close()
@@ -529,6 +580,15 @@ class App(x11.App):
 
     def client_rectangle(self):
         return self.client
+
+    def peak_memory(self):
+        """The most memory the program has held (VmHWM, bytes). `wine` execs Wine's loader, which becomes the
+        Windows process in place: the process started is lumiko.exe's own."""
+        with open("/proc/%d/status" % self.process.pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) * 1024
+        raise E2EError("no VmHWM for process %d" % self.process.pid)
 
     def remaining(self):
         """The count of what is left as the window shows it. The probe is asked again while it reads no
