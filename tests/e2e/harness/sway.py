@@ -249,6 +249,11 @@ class Sway(harness.Desktop):
 
     def offer_hostile(self, app, source):
         """Has a holder offer `source` (harness.hostile) on the clipboard, and pastes it with Ctrl+V."""
+        self.hold_hostile(source)
+        self.key("ctrl+v")
+
+    def hold_hostile(self, source):
+        """Has a holder offer `source` (harness.hostile) on the clipboard; returns once it is offered."""
         kind = source["kind"]
         if kind == "stopped_holder":
             self._offer_clipboard(b"nigdy nie wklejone")
@@ -265,7 +270,6 @@ class Sway(harness.Desktop):
                                                                                "text/plain"])
         else:
             raise NotImplementedError(kind)
-        self.key("ctrl+v")
 
     def drop_clipboard(self):
         # A stopped holder takes no signal to end until it goes on.
