@@ -349,8 +349,9 @@ std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
 {
     // Qt's Wayland plugin (6.4 to 6.8) gives up reading an offer after a
     // second, which is the paste's patience too, and gives an empty text,
-    // saying nothing: an offer of text that gave nothing only after so long
-    // was not answered.
+    // saying nothing but a warning on standard error: an offer of text that
+    // gave nothing only after so long was not answered. Where the program
+    // reads the clipboard itself (readSelection), its read's own outcome says.
     QElapsedTimer reading;
     reading.start();
     std::optional<QString> text = OfferedText(source);

@@ -252,13 +252,11 @@ OfferRead Receive(Connection &connection, const Offer &offer, const QString &typ
     return read;
 }
 
-bool SameTypes(QStringList ours, QStringList qts)
+// Whether the compositor's offer is the one Qt has, as far as can be told:
+// every type it names is among Qt's (which may add names of its own).
+bool QtHasTypes(const QStringList &ours, const QStringList &qts)
 {
-    ours.sort();
-    qts.sort();
-    ours.removeDuplicates();
-    qts.removeDuplicates();
-    return ours == qts;
+    return std::all_of(ours.begin(), ours.end(), [&qts](const QString &type) { return qts.contains(type); });
 }
 
 } // namespace
@@ -284,7 +282,7 @@ std::optional<OfferRead> ReadWaylandSelection(bool primary, const QStringList &o
     if (!RoundTrip(connection.display, deadline) || !(primary ? connection.primaryTold : connection.selectionTold))
         return std::nullopt;
     const Offer *offer = primary ? connection.primarySelection : connection.selection;
-    if (offer == nullptr || !SameTypes(offer->types, offered))
+    if (offer == nullptr || !QtHasTypes(offer->types, offered))
         return std::nullopt;
     const QString type = OfferedTextType(offer->types);
     if (type.isEmpty())
