@@ -64,7 +64,7 @@ struct Offer {
 };
 
 // The program's own connection for one read, and what the compositor told on it.
-struct Connection {
+struct SelectionConnection {
     wl_display *display = nullptr;
     wl_registry *registry = nullptr;
     wl_seat *seat = nullptr;
@@ -77,10 +77,10 @@ struct Connection {
     bool selectionTold = false;
     bool primaryTold = false;
 
-    Connection() = default;
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-    ~Connection()
+    SelectionConnection() = default;
+    SelectionConnection(const SelectionConnection &) = delete;
+    SelectionConnection &operator=(const SelectionConnection &) = delete;
+    ~SelectionConnection()
     {
         for (const auto &offer : offers)
             zwlr_data_control_offer_v1_destroy(offer->proxy);
@@ -108,7 +108,7 @@ struct Connection {
 
 void OnGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version)
 {
-    auto &connection = *static_cast<Connection *>(data);
+    auto &connection = *static_cast<SelectionConnection *>(data);
     const std::string_view named(interface);
     if (named == wl_seat_interface.name && ++connection.seats == 1) {
         connection.seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
@@ -132,14 +132,14 @@ const zwlr_data_control_offer_v1_listener OfferListener = {OnOfferType};
 
 void OnDataOffer(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *proxy)
 {
-    auto &connection = *static_cast<Connection *>(data);
+    auto &connection = *static_cast<SelectionConnection *>(data);
     connection.offers.push_back(std::make_unique<Offer>(Offer{proxy, {}}));
     zwlr_data_control_offer_v1_add_listener(proxy, &OfferListener, connection.offers.back().get());
 }
 
 void OnSelection(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *proxy)
 {
-    auto &connection = *static_cast<Connection *>(data);
+    auto &connection = *static_cast<SelectionConnection *>(data);
     connection.selection = connection.find(proxy);
     connection.selectionTold = true;
 }
@@ -148,7 +148,7 @@ void OnFinished(void *, zwlr_data_control_device_v1 *) {}
 
 void OnPrimarySelection(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *proxy)
 {
-    auto &connection = *static_cast<Connection *>(data);
+    auto &connection = *static_cast<SelectionConnection *>(data);
     connection.primarySelection = connection.find(proxy);
     connection.primaryTold = true;
 }
@@ -236,7 +236,7 @@ OfferRead ReadPipe(int pipe, Clock::time_point deadline)
 }
 
 // Asks the offer's holder for its text of `type` and reads it.
-OfferRead Receive(Connection &connection, const Offer &offer, const QString &type, Clock::time_point deadline)
+OfferRead Receive(SelectionConnection &connection, const Offer &offer, const QString &type, Clock::time_point deadline)
 {
     int ends[2];
     // The holder's end blocks, as holders expect of a pipe; ours does not.
@@ -266,7 +266,7 @@ std::optional<OfferRead> ReadWaylandSelection(bool primary, const QStringList &o
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return std::nullopt;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    Connection connection;
+    SelectionConnection connection;
     connection.display = wl_display_connect(nullptr);
     if (connection.display == nullptr)
         return std::nullopt;
