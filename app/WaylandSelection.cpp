@@ -235,8 +235,10 @@ OfferRead ReadPipe(int pipe, Clock::time_point deadline)
     return {OfferRead::Outcome::Text, bytes.goesOn() ? QString::fromUtf8(read) : OfferedTextOf(read), bytes.goesOn()};
 }
 
-// Asks the offer's holder for its text of `type` and reads it.
-OfferRead Receive(SelectionConnection &connection, const Offer &offer, const QString &type, Clock::time_point deadline)
+// Asks the offer's holder for its text of `type` and reads it, waiting on
+// the holder `patience` from the request.
+OfferRead Receive(SelectionConnection &connection, const Offer &offer, const QString &type,
+                  std::chrono::milliseconds patience)
 {
     int ends[2];
     // The holder's end blocks, as holders expect of a pipe; ours does not.
@@ -245,6 +247,7 @@ OfferRead Receive(SelectionConnection &connection, const Offer &offer, const QSt
     fcntl(ends[0], F_SETFL, O_NONBLOCK);
     zwlr_data_control_offer_v1_receive(offer.proxy, type.toUtf8().constData(), ends[1]);
     const bool sent = wl_display_flush(connection.display) >= 0;
+    const Clock::time_point deadline = Clock::now() + patience;
     close(ends[1]);
     OfferRead read = sent ? ReadPipe(ends[0], deadline) : OfferRead{OfferRead::Outcome::Unanswered, {}, false};
     // Closing our end tells the holder that no more is wanted.
@@ -265,7 +268,10 @@ std::optional<OfferRead> ReadWaylandSelection(bool primary, const QStringList &o
 {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return std::nullopt;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    // The compositor, which answers at once, gets the patience too; the
+    // holder gets it whole, from the moment it is asked.
+    const std::chrono::milliseconds patience(milliseconds);
+    const Clock::time_point deadline = Clock::now() + patience;
     SelectionConnection connection;
     connection.display = wl_display_connect(nullptr);
     if (connection.display == nullptr)
@@ -287,7 +293,7 @@ std::optional<OfferRead> ReadWaylandSelection(bool primary, const QStringList &o
     const QString type = OfferedTextType(offer->types);
     if (type.isEmpty())
         return OfferRead{OfferRead::Outcome::NoText, {}, false};
-    return Receive(connection, *offer, type, deadline);
+    return Receive(connection, *offer, type, patience);
 }
 
 #else

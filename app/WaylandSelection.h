@@ -26,8 +26,9 @@ QString OfferedTextOf(QByteArray bytes);
 
 // The seat's clipboard (or, with `primary`, its primary selection) as
 // another program holds it, read through the compositor's data-control
-// protocol: only as far as OfferBytes keeps, and given up after
-// `milliseconds`. `offered` is the MIME types of the offer Qt has: a
+// protocol: only as far as OfferBytes keeps, and given up when its holder
+// has not handed it over `milliseconds` after it was asked (the compositor
+// is given no longer). `offered` is the MIME types of the offer Qt has: a
 // selection that offers others is not the one the user pastes, and is not
 // read. Nothing (std::nullopt) off Wayland, where the compositor offers no
 // data-control (GNOME's mutter), on a session of several seats, and where
