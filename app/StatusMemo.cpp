@@ -2,6 +2,7 @@
 
 #include "StatusLength.h"
 #include "Utf16.h"
+#include "WaylandSelection.h"
 #include "X11.h"
 
 #include <QApplication>
@@ -27,19 +28,29 @@ std::optional<QString> OfferedText(const QMimeData *data)
 {
     if (data == nullptr)
         return std::nullopt;
-    if (data->hasText())
+    // Qt's text() on Wayland (6.4 to 6.8) asks the holder for
+    // text/plain;charset=utf-8 and then, given nothing, for text/plain, each
+    // read waiting up to a second: one type is asked for, once.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (data->hasText() && !wayland)
         return data->text();
-    for (const QString &format : data->formats()) {
-        QString name = format.toLower();
-        name.remove(u' ');
-        if (name == u"text/plain;charset=utf-8") {
-            QByteArray bytes = data->data(format);
-            // One closing NUL is no part of the text, as Qt reads UTF8_STRING.
-            if (bytes.endsWith('\0'))
-                bytes.chop(1);
-            return QString::fromUtf8(bytes);
-        }
-    }
+    const QString type = OfferedTextType(data->formats());
+    if (type.isEmpty())
+        return std::nullopt;
+    return OfferedTextOf(data->data(type));
+}
+
+// Which of the clipboard's selections `source` is, when another program
+// holds it: a paste's, not a drop's nor the program's own.
+std::optional<QClipboard::Mode> OthersSelection(const QMimeData *source)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (source == nullptr)
+        return std::nullopt;
+    if (source == clipboard->mimeData(QClipboard::Clipboard))
+        return clipboard->ownsClipboard() ? std::nullopt : std::optional(QClipboard::Clipboard);
+    if (clipboard->supportsSelection() && source == clipboard->mimeData(QClipboard::Selection))
+        return clipboard->ownsSelection() ? std::nullopt : std::optional(QClipboard::Selection);
     return std::nullopt;
 }
 
@@ -338,8 +349,9 @@ std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
 {
     // Qt's Wayland plugin (6.4 to 6.8) gives up reading an offer after a
     // second, which is the paste's patience too, and gives an empty text,
-    // saying nothing: an offer of text that gave nothing only after so long
-    // was not answered.
+    // saying nothing but a warning on standard error: an offer of text that
+    // gave nothing only after so long was not answered. Where the program
+    // reads the clipboard itself (readSelection), its read's own outcome says.
     QElapsedTimer reading;
     reading.start();
     std::optional<QString> text = OfferedText(source);
@@ -348,10 +360,23 @@ std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
     return text;
 }
 
+std::optional<OfferRead> StatusMemo::readSelection(const QMimeData *source) const
+{
+    // Qt reads another program's selection whole, however large, and waits
+    // on its holder past the paste's patience; the program reads it itself
+    // where it can: only its first part, within the patience.
+    const std::optional<QClipboard::Mode> mode = OthersSelection(source);
+    if (!mode)
+        return std::nullopt;
+    return ReadWaylandSelection(*mode == QClipboard::Selection, source->formats(), PastePatienceMs);
+}
+
 bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     // Only text goes in: a drag of rich text alone is not taken for nothing.
     // The menu's paste is offered only when the clipboard answers.
+    if (const std::optional<OfferRead> read = readSelection(source))
+        return read->outcome == OfferRead::Outcome::Text && !read->text.isEmpty();
     if (unanswered(source))
         return false;
     // An offer that gave nothing in time reads as empty.
@@ -367,8 +392,14 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
     // cannot, its silence shows as the text is read.
     std::optional<QString> text;
     bool silent = false;
+    bool goesOn = false;
     if (dropping) {
         text = OfferedText(source);
+    } else if (const std::optional<OfferRead> read = readSelection(source)) {
+        silent = read->outcome == OfferRead::Outcome::Unanswered;
+        if (read->outcome == OfferRead::Outcome::Text)
+            text = read->text;
+        goesOn = read->goesOn;
     } else {
         silent = unanswered(source);
         if (!silent) {
@@ -393,7 +424,9 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
         apply(dropAnswerTold);
         lastInsert = dropAnswerTold.telling;
     } else {
-        lastInsert = put({InputWay::Paste, Utf16View(*text)}).telling;
+        EditRequest paste{InputWay::Paste, Utf16View(*text)};
+        paste.offerGoesOn = goesOn;
+        lastInsert = put(paste).telling;
     }
     ensureCursorVisible();
 }

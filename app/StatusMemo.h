@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorModel.h"
+#include "OfferRead.h"
 
 #include <QPlainTextEdit>
 
@@ -66,6 +67,10 @@ private:
     // Whether `source` is the clipboard's (or the X selection's) text, held
     // by another program that does not answer within the paste's patience.
     bool unanswered(const QMimeData *source) const;
+    // Another program's clipboard or selection `source`, read by the
+    // program itself, in part and within the paste's patience; nothing where
+    // it is left to Qt.
+    std::optional<OfferRead> readSelection(const QMimeData *source) const;
     // The text `source` offers, read; an offer of text that gave nothing
     // within the paste's patience is remembered as unanswered.
     std::optional<QString> readOffered(const QMimeData *source) const;

@@ -332,8 +332,36 @@ def windows_rows(table, results):
         table.add("Idle CPU under Wine", "not measured")
 
 
+def paste_rows(table, results):
+    rows = read_tsv(os.path.join(results, "wayland-paste.tsv"))
+    if not rows:
+        table.add("Paste of a huge clipboard on sway", "not measured")
+        return
+    for size in sorted({int(row[0]) for row in rows}):
+        seconds = [float(row[1]) for row in rows if int(row[0]) == size]
+        memory = [int(row[2]) / 2 ** 20 for row in rows if int(row[0]) == size]
+        table.add("Paste on sway of %s: Ctrl+V → \"Kopiuj\" put the status on the clipboard (median of %d; %.2f–%.2f s)"
+                  % (paste_size_name(size), len(seconds), min(seconds), max(seconds)),
+                  "%.2f s" % statistics.median(seconds), "", "", "≤ 1.1 s", verdict(statistics.median(seconds) <= 1.1))
+        table.add("… peak memory (VmHWM) above the idle program (highest of %d)" % len(memory),
+                  "%.1f MiB" % max(memory), "", "", "≤ 64 MiB", verdict(max(memory) <= 64))
+
+
+def paste_size_name(size):
+    return "%d GB" % (size // 10 ** 9) if size >= 10 ** 9 else "%d MB" % (size // 10 ** 6)
+
+
 def main():
     results = sys.argv[1]
+    if not os.path.exists(os.path.join(results, "startup.tsv")) and os.path.exists(
+            os.path.join(results, "wayland-paste.tsv")):
+        # bench/run.sh paste: the paste table alone.
+        table = Table()
+        paste_rows(table, results)
+        print("Lumiko xD on sway, a paste of a huge clipboard, " + machine(results))
+        print()
+        print(table.markdown())
+        return
     if not os.path.exists(os.path.join(results, "startup.tsv")):
         # bench/run.sh windows: the Windows table alone.
         table = Table()
@@ -352,6 +380,7 @@ def main():
     instruction_rows(table, results)
     convert_rows(table, results)
     soak_rows(table, results)
+    paste_rows(table, results)
     print("Lumiko xD benchmarks, " + machine(results))
     print()
     print(table.markdown())

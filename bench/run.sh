@@ -14,6 +14,9 @@
 # LUMIKO_BENCH_CALLGRIND=0 to count no instructions, LUMIKO_BENCH_WINDOWS=0
 # to leave out the Windows program under Wine.
 #
+# `bash bench/run.sh paste` runs the paste table alone (sway, huge clipboards;
+# LUMIKO_BENCH_PASTE_ROUNDS rounds of each size, default 3).
+#
 # `bash bench/run.sh windows` runs the Windows table alone: lumiko.exe of the
 # windows preset under Wine against bench/BareDialog.cpp, a bare Win32
 # window of the same size with one line of text, in a Wine prefix of its own
@@ -52,6 +55,8 @@ echo "== building ($build, Release)" >&2
 cmake --preset bench >/dev/null
 if [ "$only" = windows ]; then
     cmake --build --preset bench --target lumiko_window_probe
+elif [ "$only" = paste ]; then
+    cmake --build --preset bench --target lumiko
 else
     cmake --build --preset bench --target lumiko lumiko_empty_window lumiko_label_window lumiko_timer_window \
         lumiko_window_probe lumiko_refresh_bench lumiko_convert_bench
@@ -157,6 +162,25 @@ windows_table() {
     wine_started=
 }
 
+# A paste of a huge clipboard on a headless sway (the end-to-end harness's):
+# time and peak memory against the offer's size.
+paste_table() {
+    if ! command -v sway >/dev/null || ! command -v wl-paste >/dev/null; then
+        echo "bench/run.sh: no sway or wl-clipboard; the paste table is left out" >&2
+        return
+    fi
+    echo "== paste on sway: 1 MB, 100 MB, 1 GB, ${LUMIKO_BENCH_PASTE_ROUNDS:-3} rounds each" >&2
+    LUMIKO_E2E_ARTIFACTS=$PWD/$results/paste python3 bench/wayland_paste.py "$build/lumiko" \
+        "${LUMIKO_BENCH_PASTE_ROUNDS:-3}" >"$results/wayland-paste.tsv" 2>>"$log"
+}
+
+if [ "$only" = paste ]; then
+    paste_table
+    cut -d' ' -f1-3 /proc/loadavg >"$results/load-after"
+    python3 bench/report.py "$results" | tee "$results/table.md"
+    exit 0
+fi
+
 if [ "$only" = windows ]; then
     windows_table
     cut -d' ' -f1-3 /proc/loadavg >"$results/load-after"
@@ -211,6 +235,8 @@ echo "== ConvertLineBreaks against memcpy" >&2
 "$build/bench/lumiko_convert_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_enable_random_interleaving=true --benchmark_min_time=0.1 \
     --benchmark_out="$results/convert.json" --benchmark_out_format=json >/dev/null 2>>"$log"
+
+paste_table
 
 if [ "${LUMIKO_BENCH_WINDOWS:-1}" != 0 ]; then
     windows_table

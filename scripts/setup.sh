@@ -17,6 +17,8 @@ run_packages=(
     qt6-translations-l10n
     # asking the X server who holds the clipboard after "Kopiuj"
     libxcb1-dev pkgconf
+    # reading a pasted Wayland clipboard in part (wayland-scanner comes with it)
+    libwayland-dev
 )
 
 test_packages=(

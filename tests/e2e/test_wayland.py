@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, MAIN_TITLE, STEP_TIMEOUT, WINDOW_SIZE,  # noqa: E402
-                     cases, sway, wait_until)
+                     cases, hostile, sway, wait_until)
 from test_preview import TICK_TIMEOUT, has_sun, text_bands  # noqa: E402
 
 SWAY = None
@@ -29,7 +29,7 @@ SWAY = None
 
 def setUpModule():
     global SWAY
-    SWAY = WindowTest.desktop = sway.Sway("wayland")
+    SWAY = WindowTest.desktop = HostileSourcesTest.desktop = sway.Sway("wayland")
 
 
 def tearDownModule():
@@ -152,6 +152,10 @@ class WindowTest(cases.SharedCases, WaylandTest):
         wait_until("the paste", lambda: app.remaining() == "Zostało 65 znaków")
         app.click(BUTTON_COPY)
         self.assertClipboard(b"abcde")
+
+
+class HostileSourcesTest(hostile.HostileSources, WaylandTest):
+    PLATFORM = "sway"
 
 
 class ClipboardHandOffTest(WaylandTest):

@@ -94,8 +94,8 @@ class HostileSources:
                                self.CLIPBOARD_TIMEOUT)
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied.encode())
-                # Alive, and answering the next keys: Backspace at the end takes the last character away. Back
-                # in the editor first: a click on a Windows button gives it the keyboard focus.
+                # Alive, and answering the next keys: Backspace at the end takes the last character away
+                # (in the editor, where "Kopiuj" took the focus from).
                 app.fail_if_ended()
                 app.click(EDITOR)
                 self.desktop.key("ctrl+End", "BackSpace")

@@ -19,6 +19,7 @@ import os
 import pwd
 import re
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -73,12 +74,15 @@ class Sway(harness.Desktop):
         self.ipc = None
         self.accessibility = None
         self._clipboard_holders = []
+        self._stopped = None  # a holder stopped after offering, and the types it offered
         self.folder = tempfile.mkdtemp(prefix="lumiko-wayland-")
         try:
             os.chmod(self.folder, 0o755)
             self.runtime_dir = self._private_folder("runtime")
             self.home = self._private_folder("home")
             self.executable = self._copy_executable()
+            self.holder = self._copy_beside(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                         "wayland_holder.py"))
             self.env = self._environment()
             config = os.path.join(self.folder, "sway.config")
             with open(config, "w") as out:
@@ -102,10 +106,14 @@ class Sway(harness.Desktop):
         return path
 
     def _copy_executable(self):
+        return self._copy_beside(harness.EXECUTABLE)
+
+    def _copy_beside(self, source):
+        """A copy of `source` in a folder the session's user can read, as the build tree may not be."""
         folder = os.path.join(self.folder, "bin")
-        os.mkdir(folder, 0o755)
-        path = os.path.join(folder, os.path.basename(harness.EXECUTABLE))
-        shutil.copy(harness.EXECUTABLE, path)
+        os.makedirs(folder, 0o755, exist_ok=True)
+        path = os.path.join(folder, os.path.basename(source))
+        shutil.copy(source, path)
         os.chmod(path, 0o755)
         return path
 
@@ -224,6 +232,10 @@ class Sway(harness.Desktop):
 
     def clipboard(self, mime_type=UTF8_TEXT):
         """The clipboard's content as bytes, or None when nobody offers it in that type."""
+        # A stopped holder never answers: while it still holds the clipboard
+        # (its types offered), nothing is read, as wl-paste would hang on it.
+        if self._stopped and self._stopped[0].poll() is None and self.clipboard_types() == self._stopped[1]:
+            return None
         # -t, for wl-paste would otherwise pick a type of its own; -n, for the bytes as offered.
         done = self.run("wl-paste", "--no-newline", "--type", mime_type, check=False)
         return done.stdout if done.returncode == 0 else None
@@ -239,6 +251,38 @@ class Sway(harness.Desktop):
         self._clipboard_holders.append(holder)
         holder.stdin.write(data)
         holder.stdin.close()
+
+    def offer_hostile(self, app, source):
+        """Has a holder offer `source` (harness.hostile) on the clipboard, and pastes it with Ctrl+V."""
+        self.hold_hostile(source)
+        self.key("ctrl+v")
+
+    def hold_hostile(self, source):
+        """Has a holder offer `source` (harness.hostile) on the clipboard; returns once it is offered."""
+        kind = source["kind"]
+        if kind == "stopped_holder":
+            self._offer_clipboard(b"nigdy nie wklejone")
+            wait_until("its offer", lambda: self.clipboard() == b"nigdy nie wklejone")
+            self._stopped = (self._clipboard_holders[-1], self.clipboard_types())
+            os.kill(self._stopped[0].pid, signal.SIGSTOP)  # hung, as a program may
+        elif kind in ("slow_owner", "huge_clipboard"):
+            answer = (["--delay", str(source["delay"]), "--text", source["text"]] if kind == "slow_owner"
+                      else ["--size", str(source["size"])])
+            holder = self.spawn(["python3", self.holder] + answer,
+                                "%s-holder-%d" % (self.name, len(self._clipboard_holders)))
+            self._clipboard_holders.append(holder)
+            # Its types, not its text: asking would wait on it, or read it all.
+            wait_until("the holder's offer", lambda: self.clipboard_types() == ["text/plain;charset=utf-8",
+                                                                               "text/plain"])
+        else:
+            raise NotImplementedError(kind)
+
+    def drop_clipboard(self):
+        # A stopped holder takes no signal to end until it goes on.
+        for holder in self._clipboard_holders:
+            if holder.poll() is None:
+                os.kill(holder.pid, signal.SIGCONT)
+        super().drop_clipboard()
 
     # --- pictures ----------------------------------------------------------
 
@@ -374,6 +418,14 @@ class App(harness.App):
 
     def close(self):
         self.sway.close_window(self.window)
+
+    def peak_memory(self):
+        """The most memory the program has held at once so far, in bytes (VmHWM)."""
+        with open("/proc/%d/status" % self.process.pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) * 1024
+        raise E2EError("no VmHWM for the program's process")
 
 
 
