@@ -69,12 +69,6 @@ void FriendEntryPainter::draw(QPainter &canvas, const QRect &rect, const QPixmap
     lines.draw(canvas, statusLines, origin + point(PreviewGeometry::FirstLine), PreviewGeometry::LinePitch);
 }
 
-void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
-                     const QStringList &statusLines)
-{
-    FriendEntryPainter().draw(canvas, rect, icon, name, statusLines);
-}
-
 QPixmap TransparentIcon(const QPixmap &icon)
 {
     if (icon.isNull())

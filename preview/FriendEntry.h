@@ -12,14 +12,6 @@ class QPlainTextEdit;
 class QPoint;
 class QRect;
 
-// Draws one friends-list entry into `rect` with the painter's brush, pen and
-// font: the status icon at (2, 2), the name in bold at (20, 4), and the
-// status lines in the regular weight from (20, 20), 14 pixels apart.
-// Positions are from the rect's top-left corner; text is placed by its
-// top-left corner and drawn on cells of the brush's colour.
-void DrawFriendEntry(QPainter &canvas, const QRect &rect, const QPixmap &icon, const QString &name,
-                     const QStringList &statusLines);
-
 // The icon with every pixel of its bottom-left pixel's colour left out and
 // its edge see-through as far as it was blended with white (the core's
 // PremultipliedStatusIcon): over white it shows as the picture does, over a
@@ -61,8 +53,13 @@ private:
     QStringList cached;
 };
 
-// Draws the entry as DrawFriendEntry does, each text laid out once and
-// drawn from that layout until the text or the painter's font changes.
+// Draws one friends-list entry into `rect` with the painter's brush, pen and
+// font: the status icon at (2, 2), the name in bold at (20, 4), and the
+// status lines in the regular weight from (20, 20), 14 pixels apart.
+// Positions are from the rect's top-left corner; text is placed by its
+// top-left corner and drawn on cells of the brush's colour. Each text is
+// laid out once and drawn from that layout until the text or the painter's
+// font changes.
 class FriendEntryPainter
 {
 public:

@@ -34,7 +34,7 @@ QImage render(const QStringList &lines, const QColor &background = Paper, const 
     canvas.setFont(font);
     canvas.setBrush(background);
     canvas.setPen(Ink);
-    DrawFriendEntry(canvas, QRect(Origin, QSize(221, 150)), TransparentIcon(statusIcon()), name, lines);
+    FriendEntryPainter().draw(canvas, QRect(Origin, QSize(221, 150)), TransparentIcon(statusIcon()), name, lines);
     return image;
 }
 
@@ -120,7 +120,7 @@ QImage drawnIcon(qreal ratio, const QColor &background)
     canvas.setFont(previewFont());
     canvas.setBrush(background);
     canvas.setPen(Ink);
-    DrawFriendEntry(canvas, QRect(Origin, QSize(221, 150)), TransparentIcon(StatusIconAt(statusIcon(), ratio)),
+    FriendEntryPainter().draw(canvas, QRect(Origin, QSize(221, 150)), TransparentIcon(StatusIconAt(statusIcon(), ratio)),
                     "Podgląd xD", {});
     canvas.end();
     return image.copy(QRect((Origin + QPoint(2, 2)) * ratio, QSize(15, 18) * ratio));

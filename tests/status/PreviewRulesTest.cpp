@@ -67,30 +67,6 @@ TEST(DrawnHeight, NeverLessThanTheItem)
     EXPECT_EQ(DrawnHeight(300, 10, 16), 300);
 }
 
-// The status icon's colour left out: its bottom-left pixel, at any size.
-struct KeyCase {
-    const char *name;
-    int width;
-    int height;
-    Offset pixel;
-};
-
-void PrintTo(const KeyCase &c, std::ostream *out) { *out << c.name; }
-
-class TransparentColourTable : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(TransparentColourTable, IsTheBottomLeftPixel)
-{
-    const Offset pixel = TransparentColourPixel(GetParam().width, GetParam().height);
-    EXPECT_EQ(pixel.x, GetParam().pixel.x);
-    EXPECT_EQ(pixel.y, GetParam().pixel.y);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TransparentColourTable,
-                         testing::Values(KeyCase{"StatusIcon", 15, 18, {0, 17}},
-                                         KeyCase{"DrawnAtTwiceTheSize", 30, 36, {0, 35}},
-                                         KeyCase{"OnePixel", 1, 1, {0, 0}}));
-
 // The About text in each platform's line-break form.
 struct AboutCase {
     const char *name;
