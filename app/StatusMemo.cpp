@@ -1,5 +1,7 @@
 #include "StatusMemo.h"
 
+#include "AccessibleFactory.h"
+#include "AccessibleStatusMemo.h"
 #include "StatusLength.h"
 #include "Utf16.h"
 #include "X11.h"
@@ -48,6 +50,7 @@ std::optional<QString> OfferedText(const QMimeData *data)
 StatusMemo::StatusMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    UseAccessibleInterface<StatusMemo, AccessibleStatusMemo>();
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -134,6 +137,45 @@ void StatusMemo::tell(const EditAnswer &answer)
     if (answer.rings())
         QApplication::beep();
     emit limitReached(FromUtf16(answer.description));
+}
+
+void StatusMemo::toolInserts(int offset, const QString &text)
+{
+    if (isReadOnly() || text.isEmpty())
+        return;
+    const auto at = std::size_t(std::clamp<qsizetype>(offset, 0, document()->characterCount() - 1));
+    putToolAnswer(ask({InputWay::OtherProgram, Utf16View(text)}, {at, at}));
+}
+
+void StatusMemo::toolReplaces(int start, int end, const QString &text)
+{
+    if (isReadOnly())
+        return;
+    const QString now = document()->toRawText();
+    auto first = std::size_t(std::clamp<qsizetype>(std::min(start, end), 0, now.size()));
+    auto last = std::size_t(std::clamp<qsizetype>(std::max(start, end), 0, now.size()));
+    if (text.isEmpty()) {
+        if (first == last)
+            return;
+        // Taken away only: it stands, as the model answers any deletion.
+        const QString after = QString(now).remove(qsizetype(first), qsizetype(last - first));
+        putToolAnswer(AnswerChangeMade(Utf16View(now), Utf16View(after), {first, last}, LineBreakForm::ParagraphSeparator));
+    } else if (first == 0 && last == std::size_t(now.size())) {
+        putToolAnswer(ask({InputWay::WholeText, Utf16View(text)}));
+    } else {
+        putToolAnswer(ask({InputWay::OtherProgram, Utf16View(text)}, {first, last}));
+    }
+}
+
+void StatusMemo::putToolAnswer(const EditAnswer &answer)
+{
+    // A step of its own: Qt would join an insertion to the one before.
+    QTextCursor step(document());
+    step.beginEditBlock();
+    apply(answer);
+    step.endEditBlock();
+    tell(answer);
+    ensureCursorVisible();
 }
 
 void StatusMemo::checkChange()
