@@ -10,7 +10,7 @@ nothing the sender did not send, tells the user what did not go in, and its peak
 PEAK_ALLOWANCE of what it held idle: a 70-character status needs little of any offer.
 """
 
-from harness import BUTTON_COPY, wait_until
+from harness import BUTTON_COPY, EDITOR, wait_until
 
 MB = 1000 * 1000
 GB = 1000 * MB
@@ -90,7 +90,9 @@ class HostileSources:
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied.encode())
                 # Alive, and answering the next keys: Backspace at the end takes the last character away.
+                # The click on "Kopiuj" took the focus: the editor is clicked back into first.
                 app.fail_if_ended()
+                app.click(EDITOR)
                 self.desktop.key("ctrl+End", "BackSpace")
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied[:-1].encode())
