@@ -60,8 +60,8 @@ StatusMemo::StatusMemo(QWidget *parent)
     QScrollBar *bar = verticalScrollBar();
     bar->setEnabled(false);
     connect(bar, &QScrollBar::rangeChanged, bar, [bar](int minimum, int maximum) { bar->setEnabled(maximum > minimum); });
-    // Whoever changes the document past this widget's own handlers (an
-    // assistive tool writing through Qt's accessibility, setPlainText) is
+    // Whoever changes the document past this widget's own handlers and its
+    // accessible interface (a program's setPlainText, the editor's undo) is
     // held to the same model, before anything else hears of the change.
     // Where it changed is told first (contentsChange), and the change is
     // judged once the document is done with it (contentsChanged): the

@@ -10,11 +10,12 @@
 // characters, a line break counting as two. It decides nothing itself:
 // every way text or a key reaches it (typing, Enter, the editing keys, an
 // input method's commit, a paste by any key, the menu or the middle button,
-// a drop, and a change made to its document by anyone else, an assistive
-// tool among them) is put to the core's editor model (EditorModel.h), whose
-// edit it applies and whose cut or refusal it tells: the bell, and
-// limitReached with the words for assistive tools; and how a drop is taken
-// (a cut one as a copy, so its source keeps the text) is the model's too.
+// a drop, an assistive tool's write through its accessible interface
+// (AccessibleStatusMemo), and a change made to its document by anyone else)
+// is put to the core's editor model (EditorModel.h), whose edit it applies
+// and whose cut or refusal it tells: the bell, and limitReached with the
+// words for assistive tools; and how a drop is taken (a cut one as a copy,
+// so its source keeps the text) is the model's too.
 class StatusMemo : public QPlainTextEdit
 {
     Q_OBJECT
