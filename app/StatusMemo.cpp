@@ -1,5 +1,7 @@
 #include "StatusMemo.h"
 
+#include "AccessibleFactory.h"
+#include "AccessibleStatusMemo.h"
 #include "StatusLength.h"
 #include "Utf16.h"
 #include "WaylandSelection.h"
@@ -59,6 +61,7 @@ std::optional<QClipboard::Mode> OthersSelection(const QMimeData *source)
 StatusMemo::StatusMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    UseAccessibleInterface<StatusMemo, AccessibleStatusMemo>();
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -68,8 +71,8 @@ StatusMemo::StatusMemo(QWidget *parent)
     QScrollBar *bar = verticalScrollBar();
     bar->setEnabled(false);
     connect(bar, &QScrollBar::rangeChanged, bar, [bar](int minimum, int maximum) { bar->setEnabled(maximum > minimum); });
-    // Whoever changes the document past this widget's own handlers (an
-    // assistive tool writing through Qt's accessibility, setPlainText) is
+    // Whoever changes the document past this widget's own handlers and its
+    // accessible interface (a program's setPlainText, the editor's undo) is
     // held to the same model, before anything else hears of the change.
     // Where it changed is told first (contentsChange), and the change is
     // judged once the document is done with it (contentsChanged): the
@@ -145,6 +148,45 @@ void StatusMemo::tell(const EditAnswer &answer)
     if (answer.rings())
         QApplication::beep();
     emit limitReached(FromUtf16(answer.description));
+}
+
+void StatusMemo::toolInserts(int offset, const QString &text)
+{
+    if (isReadOnly() || text.isEmpty())
+        return;
+    const auto at = std::size_t(std::clamp<qsizetype>(offset, 0, document()->characterCount() - 1));
+    putToolAnswer(ask({InputWay::OtherProgram, Utf16View(text)}, {at, at}));
+}
+
+void StatusMemo::toolReplaces(int start, int end, const QString &text)
+{
+    if (isReadOnly())
+        return;
+    const QString now = document()->toRawText();
+    auto first = std::size_t(std::clamp<qsizetype>(std::min(start, end), 0, now.size()));
+    auto last = std::size_t(std::clamp<qsizetype>(std::max(start, end), 0, now.size()));
+    if (text.isEmpty()) {
+        if (first == last)
+            return;
+        // Taken away only: it stands, as the model answers any deletion.
+        const QString after = QString(now).remove(qsizetype(first), qsizetype(last - first));
+        putToolAnswer(AnswerChangeMade(Utf16View(now), Utf16View(after), {first, last}, LineBreakForm::ParagraphSeparator));
+    } else if (first == 0 && last == std::size_t(now.size())) {
+        putToolAnswer(ask({InputWay::WholeText, Utf16View(text)}));
+    } else {
+        putToolAnswer(ask({InputWay::OtherProgram, Utf16View(text)}, {first, last}));
+    }
+}
+
+void StatusMemo::putToolAnswer(const EditAnswer &answer)
+{
+    // A step of its own: Qt would join an insertion to the one before.
+    QTextCursor step(document());
+    step.beginEditBlock();
+    apply(answer);
+    step.endEditBlock();
+    tell(answer);
+    ensureCursorVisible();
 }
 
 void StatusMemo::checkChange()

@@ -11,11 +11,12 @@
 // characters, a line break counting as two. It decides nothing itself:
 // every way text or a key reaches it (typing, Enter, the editing keys, an
 // input method's commit, a paste by any key, the menu or the middle button,
-// a drop, and a change made to its document by anyone else, an assistive
-// tool among them) is put to the core's editor model (EditorModel.h), whose
-// edit it applies and whose cut or refusal it tells: the bell, and
-// limitReached with the words for assistive tools; and how a drop is taken
-// (a cut one as a copy, so its source keeps the text) is the model's too.
+// a drop, an assistive tool's write through its accessible interface
+// (AccessibleStatusMemo), and a change made to its document by anyone else)
+// is put to the core's editor model (EditorModel.h), whose edit it applies
+// and whose cut or refusal it tells: the bell, and limitReached with the
+// words for assistive tools; and how a drop is taken (a cut one as a copy,
+// so its source keeps the text) is the model's too.
 class StatusMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -29,6 +30,14 @@ public:
 
     // How many more characters the status may hold, a line break counting as two.
     int remaining() const;
+
+    // An assistive tool's text, put at `offset` of the document (its
+    // characters, a line break one), or in place of [start, end): the whole
+    // text when that is all of it, taken away when `text` is empty. The
+    // model decides before the document takes any of it; its edit is a step
+    // of undo of its own, and what did not go in is told.
+    void toolInserts(int offset, const QString &text);
+    void toolReplaces(int start, int end, const QString &text);
 
 signals:
     // A key, a paste, a drop, an input method's text or a tool's text was
@@ -55,13 +64,15 @@ private:
     EditAnswer put(const EditRequest &request);
     void apply(const EditAnswer &answer);
     void tell(const EditAnswer &answer);
+    // Applies a tool's answer as a step of undo of its own, and tells it.
+    void putToolAnswer(const EditAnswer &answer);
     // The key as the model knows it, when it is one of the editing or moving keys.
     std::optional<EditKey> editKey(const QKeyEvent &event) const;
     // Whether Qt's editor would take the key's text as typed text.
     static bool typesText(const QKeyEvent &event);
-    // A change to the document that did not come through the model (an
-    // assistive tool's insert or setText, a program's setPlainText, the
-    // editor's own undo, redo and deletions), where the document says it
+    // A change to the document that did not come through the model (a
+    // program's setPlainText, the editor's own undo, redo and deletions, a
+    // tool's change made past the editor's accessible interface), where the document says it
     // changed: put to the model, and what it does not allow mended.
     void checkChange();
     // Whether `source` is the clipboard's (or the X selection's) text, held

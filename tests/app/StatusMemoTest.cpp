@@ -391,11 +391,9 @@ private slots:
     {
         QFETCH(int, way);
         QFETCH(QString, offered);
-        // Qt's document makes these two paragraph breaks within a tool's own
-        // insert, before any handler of the editor sees the text.
-        if ((Way(way) == Way::ToolInsert || Way(way) == Way::ToolSetText)
-            && (offered.contains(QChar(0xFDD0)) || offered.contains(QChar(0xFDD1))))
-            QSKIP("Qt's document turns U+FDD0 and U+FDD1 into line breaks inside a tool's insert");
+        // A tool's insert ends at a NUL, which no D-Bus string holds (AccessibleStatusMemo.cpp).
+        if (Way(way) == Way::ToolInsert && offered.contains(QChar(u'\0')))
+            QSKIP("a tool's insert ends at its first NUL");
         QFETCH(QString, status);
         QFETCH(int, remaining);
         QSignalSpy told(memo.get(), &StatusMemo::limitReached);
@@ -440,8 +438,10 @@ private slots:
         QCOMPARE(memo->statusText(), QString(69, u'x'));
         QCOMPARE(memo->remaining(), 1);
         QCOMPARE(told.count(), 1);
+        // A tool's whole text is told as a whole.
+        const QString wentIn = Way(way) == Way::ToolSetText ? "Wstawiono 69 z 71 znaków." : "Wstawiono 0 z 2 znaków.";
         QCOMPARE(told.first().first().toString(),
-                 "Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „" + flag + "” liczy się za 2 znaki.");
+                 wentIn + " Osiągnięto limit 70 znaków. Został 1 znak, a „" + flag + "” liczy się za 2 znaki.");
     }
 
     void aTypedKeyRefusedNamesOnlyWhatDidNotFit()

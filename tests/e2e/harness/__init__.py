@@ -278,6 +278,12 @@ class RunningProgram:
     def alive(self):
         return self.process.poll() is None
 
+    def peak_memory(self):
+        """The most memory the program's process has held at once so far (VmHWM), in bytes."""
+        with open("/proc/%d/status" % self.process.pid) as status:
+            kilobytes = next(line.split()[1] for line in status if line.startswith("VmHWM:"))
+        return int(kilobytes) * 1024
+
     def wait_exit(self, timeout=STEP_TIMEOUT):
         try:
             return self.process.wait(timeout=timeout)

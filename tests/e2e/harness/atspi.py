@@ -75,13 +75,13 @@ class AccessibilityBus:
         answer = self.call(self.address, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress", check=False)
         return answer[0] if answer and answer[0].startswith("unix:") else None
 
-    def call(self, address, destination, path, method, *args, check=True):
-        """The values of the reply to one call (string arguments) on the bus at `address`; None where the call
-        fails and `check` is false."""
+    def call(self, address, destination, path, method, *args, check=True, signature=None):
+        """The values of the reply to one call on the bus at `address`, its arguments of `signature` (strings
+        by default); None where the call fails and `check` is false."""
         if address not in self.connections:
             self.connections[address] = dbus.Connection(address, self.user)
         try:
-            return self.connections[address].call(destination, path, method, "s" * len(args), *args)
+            return self.connections[address].call(destination, path, method, signature or "s" * len(args), *args)
         except dbus.DBusError:
             if check:
                 raise
@@ -136,7 +136,33 @@ class LabelReader:
                       if owner == self.application]
         raise E2EError("no accessible named %r... in the program's window" % self.prefix)
 
-    def text(self):
+    def path(self):
+        """The label's object path in the program's tree."""
         if self.label is None:
             self.label = self._find()
-        return _name(self.bus, self.address, self.application, self.label, self.prop)
+        return self.label
+
+    def text(self):
+        return _name(self.bus, self.address, self.application, self.path(), self.prop)
+
+    def call(self, method, signature, *args):
+        """Calls `method` ("interface.Member") of the label itself; returns the reply's values."""
+        return self.bus.call(self.address, self.application, self.path(), method, *args, signature=signature)
+
+
+def offer_hostile(app, source):
+    """Writes into the status editor of `app` (started on the accessibility bus) as an assistive tool does, one
+    of harness.hostile's sources: "atspi_set", SetTextContents of its "text" or of "size" bytes of
+    hostile.PATTERN (made here, never read from a file); "atspi_insert", InsertText of its "text" at 0 with
+    its "length". Returns once the program has answered the call, which must come within the bus's bound."""
+    from harness import hostile
+    editor = LabelReader(app.accessibility, app.process.pid, "Opis statusu")
+    if source["kind"] == "atspi_set":
+        text = source.get("text")
+        if text is None:
+            text = (hostile.PATTERN * (source["size"] // len(hostile.PATTERN) + 1))[:source["size"]]
+        editor.call("org.a11y.atspi.EditableText.SetTextContents", "s", text)
+    elif source["kind"] == "atspi_insert":
+        editor.call("org.a11y.atspi.EditableText.InsertText", "isi", 0, source["text"], source["length"])
+    else:
+        raise NotImplementedError(source["kind"])

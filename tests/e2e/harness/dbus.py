@@ -10,6 +10,7 @@ any signature), little-endian, over a UNIX socket.
 import os
 import socket
 import struct
+import time
 
 from harness import STEP_TIMEOUT, E2EError
 
@@ -156,6 +157,7 @@ class Connection:
 
     def __init__(self, address, user=None):
         self.serial = 0
+        self.sent_at = None
         self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.socket.settimeout(STEP_TIMEOUT)
         self.buffer = b""
@@ -230,6 +232,7 @@ class Connection:
         header.put("a(yv)", fields)
         header.align(8)
         self.socket.sendall(bytes(header.data + body.data))
+        self.sent_at = time.monotonic()   # the call's last byte handed to the bus
         while True:
             kind, fields, body = self._message()
             # Signals and anything else meant for no call of ours are passed over.

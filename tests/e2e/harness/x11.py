@@ -313,6 +313,13 @@ class XServer(harness.Desktop):
         self._offer_clipboard(data, target)
         wait_until("the clipboard to hold what was put there", lambda: self.clipboard(target) == data)
 
+    def offer_hostile(self, app, source):
+        """Offers the program one of harness.hostile's sources (HOSTILE)."""
+        if source["kind"].startswith("atspi_"):
+            from harness import atspi
+            return atspi.offer_hostile(app, source)
+        raise NotImplementedError(source["kind"])
+
     # --- pictures ----------------------------------------------------------
 
     def screenshot(self, window, name):
