@@ -261,6 +261,80 @@ EditAnswer answerKey(std::u16string_view text, TextSelection selection, EditKey 
     return answer;
 }
 
+
+// Text typed key by key: a character goes in whole, however many keys it
+// took. The refusal of a key that goes on with what the keys before left
+// refused, or that joins what they put in into a cluster that does not fit;
+// empty for any other input.
+std::optional<EditAnswer> refusedWithTheKeysBefore(std::u16string_view text, TextSelection selection,
+                                                   const EditRequest &request, LineBreakForm form)
+{
+    if (!isTypedWay(request.way) || !selection.empty())
+        return std::nullopt;
+    if (!request.refusedBefore.empty())
+        if (std::optional<EditAnswer> refused = refusedWithTheKeyBefore(text, selection, request))
+            return refused;
+    if (request.typedBefore > 0)
+        return takenBack(text, selection, request, form);
+    return std::nullopt;
+}
+
+// An offer of text where it goes: the room beside it, the line before it,
+// and what it offers, read once.
+struct Offer {
+    std::u16string_view incoming;
+    int room = 0;
+    std::u16string_view before;
+    OfferedText read;
+};
+
+// Nothing of the offer fits: the text and the selection stay as they are.
+void nothingGoesIn(EditAnswer &answer, std::u16string_view text, TextSelection selection, const EditRequest &request,
+                   const Offer &offer, TextRange range)
+{
+    answer.selection = selection;
+    answer.replaced = {selection.start(), selection.start()};
+    answer.remaining = StatusRemaining(text);
+    if (answer.offered == 0) {
+        // A control key typed is no text at all; offered text made of
+        // nothing that may go in is refused, not taken for empty.
+        if (!offer.incoming.empty() && !isKeyWay(request.way)) {
+            answer.telling = Telling::Refused;
+            answer.leftOut = LeftOut::Invisible;
+        } else if (request.way == InputWay::WholeText) {
+            answer.replaced = range; // emptied, as asked
+            answer.selection = {0, 0};
+            answer.remaining = StatusMaxLength;
+        }
+        return;
+    }
+    answer.telling = Telling::Refused;
+    answer.remaining = offer.room;
+    explainLeftOut(answer, offer.read, offer.before, {});
+    if (isTypedWay(request.way))
+        answer.refusedTail = lastCluster(offer.before, statusCharacters(offer.incoming));
+}
+
+// `fitted`, the offer as far as it fits, goes in in place of `range`; what
+// did not fit is told.
+void goesIn(EditAnswer &answer, const EditRequest &request, const Offer &offer, TextRange range,
+            std::u16string_view fitted, LineBreakForm form)
+{
+    answer.replaced = range;
+    answer.replacement = inEditorForm(fitted, form);
+    const std::size_t caret = request.way == InputWay::WholeText ? 0 : range.start + answer.replacement.size();
+    answer.selection = {caret, caret};
+    if (answer.wentIn == answer.offered && !answer.offeredMore)
+        return;
+    answer.telling = Telling::Cut;
+    explainLeftOut(answer, offer.read, offer.before, fitted);
+    if (isTypedWay(request.way)) {
+        std::u16string kept(offer.before);
+        kept += fitted;
+        answer.refusedTail = lastCluster(
+            kept, statusCharacters(offer.incoming.substr(offsetAfter(offer.incoming, fitted.size()))));
+    }
+}
 } // namespace
 
 EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const EditRequest &request,
@@ -270,74 +344,26 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
     selection.caret = std::min(selection.caret, text.size());
     if (request.way == InputWay::Key)
         return answerKey(text, selection, request.key);
-
-    // Text typed key by key: a character goes in whole, however many keys
-    // it took.
-    if (isTypedWay(request.way) && selection.empty()) {
-        if (!request.refusedBefore.empty())
-            if (std::optional<EditAnswer> refused = refusedWithTheKeyBefore(text, selection, request))
-                return *std::move(refused);
-        if (request.typedBefore > 0)
-            if (std::optional<EditAnswer> refused = takenBack(text, selection, request, form))
-                return *std::move(refused);
-    }
+    if (std::optional<EditAnswer> refused = refusedWithTheKeysBefore(text, selection, request, form))
+        return *std::move(refused);
 
     // Only what an offer may be read of is looked at, however much came.
     const std::u16string_view incoming = ReadablePart(request.way == InputWay::Enter ? u"\n" : request.text);
     const TextRange range = request.way == InputWay::WholeText ? TextRange{0, text.size()}
                                                                : WholeClusters(text, {selection.start(), selection.end()});
-    const int room = StatusRoom(text, range.start, range.end);
-    const std::u16string_view before = lineBefore(text, range.start);
-    // The incoming text read once; the rest is decided on what it offers.
-    const OfferedText offered = ReadOffered(incoming, AnswerLooksAt);
-    const std::u16string fitted = FitStatusCharacters(offered.characters, std::max(room, 0), before);
+    const Offer offer{incoming, StatusRoom(text, range.start, range.end), lineBefore(text, range.start),
+                      ReadOffered(incoming, AnswerLooksAt)};
+    const std::u16string fitted = FitStatusCharacters(offer.read.characters, std::max(offer.room, 0), offer.before);
 
     EditAnswer answer;
-    answer.offered = offered.length;
+    answer.offered = offer.read.length;
     answer.offeredMore = incoming.size() < request.text.size() || request.offerGoesOn;
     answer.wentIn = StatusLength(fitted);
-    answer.remaining = room - answer.wentIn;
-
-    if (fitted.empty()) {
-        // Nothing goes in: the text and the selection stay as they are.
-        answer.selection = selection;
-        answer.replaced = {selection.start(), selection.start()};
-        answer.remaining = StatusRemaining(text);
-        if (answer.offered == 0) {
-            // A control key typed is no text at all; offered text made of
-            // nothing that may go in is refused, not taken for empty.
-            if (!incoming.empty() && !isKeyWay(request.way)) {
-                answer.telling = Telling::Refused;
-                answer.leftOut = LeftOut::Invisible;
-            } else if (request.way == InputWay::WholeText) {
-                answer.replaced = range; // emptied, as asked
-                answer.selection = {0, 0};
-                answer.remaining = StatusMaxLength;
-            }
-        } else {
-            answer.telling = Telling::Refused;
-            answer.remaining = room;
-            explainLeftOut(answer, offered, before, fitted);
-            if (isTypedWay(request.way))
-                answer.refusedTail = lastCluster(before, statusCharacters(incoming));
-        }
-        answer.description = cutOrRefusalText(answer, request.way);
-        return answer;
-    }
-
-    answer.replaced = range;
-    answer.replacement = inEditorForm(fitted, form);
-    const std::size_t caret = request.way == InputWay::WholeText ? 0 : range.start + answer.replacement.size();
-    answer.selection = {caret, caret};
-    if (answer.wentIn < answer.offered || answer.offeredMore) {
-        answer.telling = Telling::Cut;
-        explainLeftOut(answer, offered, before, fitted);
-        if (isTypedWay(request.way)) {
-            std::u16string kept(before);
-            kept += fitted;
-            answer.refusedTail = lastCluster(kept, statusCharacters(incoming.substr(offsetAfter(incoming, fitted.size()))));
-        }
-    }
+    answer.remaining = offer.room - answer.wentIn;
+    if (fitted.empty())
+        nothingGoesIn(answer, text, selection, request, offer, range);
+    else
+        goesIn(answer, request, offer, range, fitted, form);
     answer.description = cutOrRefusalText(answer, request.way);
     return answer;
 }
