@@ -111,6 +111,18 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
 
+    makePreview();
+    connectEvents();
+    connectTelling();
+    Timer1->setInterval(PreviewRefreshPeriod);
+    Timer1->start();
+    Memo1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::makePreview()
+{
     previewLines = std::make_unique<EditorLinesCache>(*Memo1);
     // The designed entry, made able to tell assistive tools the status lines.
     const std::unique_ptr<QListWidgetItem> designed(ListboxFriends->takeItem(0));
@@ -122,7 +134,10 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
             ListboxFriendsDrawItem(canvas, index, rect, state);
         },
         ListboxFriends));
+}
 
+void TForm1::connectEvents()
+{
     connect(Button1, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button3Click(Button3); }); });
@@ -135,7 +150,10 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     connect(Memo1->document(), &QTextDocument::contentsChanged, ListboxFriends, followEditor);
     connect(Memo1->document()->documentLayout(), &QAbstractTextDocumentLayout::update, ListboxFriends, followEditor);
     connect(Timer1, &QTimer::timeout, this, [this] { RunReportingErrors(this, [this] { Timer1Timer(Timer1); }); });
+}
 
+void TForm1::connectTelling()
+{
     memoDescription = Memo1->accessibleDescription();
     announcer = new Announcer(this);
     connect(Memo1, &StatusMemo::textChanged, this, &TForm1::showRemaining);
@@ -150,13 +168,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
         if (old == list)
             list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     });
-
-    Timer1->setInterval(PreviewRefreshPeriod);
-    Timer1->start();
-    Memo1->setFocus();
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::UseWindowFontEverywhere()
 {

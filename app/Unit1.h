@@ -70,6 +70,12 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // The parts of the window's making: the friends-list entry drawn from
+    // the editor's lines; the buttons', the timer's and the editor's events;
+    // what assistive tools are told of the count and of cuts.
+    void makePreview();
+    void connectEvents();
+    void connectTelling();
     // Shows how much is left after every edit, and lets the editor's
     // description say what a cut or refusal left out, until the next edit.
     void showRemaining();
