@@ -88,9 +88,7 @@ StatusMemo::StatusMemo(QWidget *parent)
 
 QString StatusMemo::statusText() const
 {
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return text;
+    return FromUtf16(StatusTextOf(Utf16View(document()->toRawText()), LineBreakForm::ParagraphSeparator));
 }
 
 int StatusMemo::remaining() const
@@ -397,7 +395,7 @@ std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
     QElapsedTimer reading;
     reading.start();
     std::optional<QString> text = OfferedText(source);
-    if (text && text->isEmpty() && reading.elapsed() >= PastePatienceMs * 9 / 10)
+    if (text && text->isEmpty() && reading.elapsed() >= SilentReadMs)
         silentOffer = source;
     return text;
 }

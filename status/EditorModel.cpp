@@ -368,6 +368,21 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
     return answer;
 }
 
+std::u16string StatusTextOf(std::u16string_view editorText, LineBreakForm form)
+{
+    if (form == LineBreakForm::CrLf)
+        return std::u16string(editorText);
+    std::u16string status;
+    status.reserve(editorText.size());
+    for (const char16_t c : editorText) {
+        if (c == 0x2029)
+            status += u"\r\n";
+        else
+            status += c;
+    }
+    return status;
+}
+
 EditAnswer AnswerUnansweredPaste(std::u16string_view text, TextSelection selection)
 {
     EditAnswer answer;

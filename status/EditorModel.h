@@ -24,6 +24,10 @@ enum class LineBreakForm {
     ParagraphSeparator, // Qt's document as raw text: U+2029 between paragraphs
 };
 
+// The status text of an editor holding `editorText` in `form`: its lines
+// joined by CR LF, every other character as it stands.
+std::u16string StatusTextOf(std::u16string_view editorText, LineBreakForm form);
+
 // The way one input reached the editor.
 enum class InputWay {
     Typed,        // text a key typed (Qt's key text, WM_CHAR with its halves paired)
@@ -163,6 +167,12 @@ EditAnswer AnswerUnansweredPaste(std::u16string_view text, TextSelection selecti
 // How long a paste waits, at most, for the program holding the clipboard to
 // hand its text over, in milliseconds.
 constexpr int PastePatienceMs = 1000;
+
+// An offer whose read gave no text, and took at least this long, was not
+// answered: the toolkit waited out its own patience (a second, as ours) and
+// gave up saying nothing. A read that gives nothing sooner was answered,
+// with nothing.
+constexpr int SilentReadMs = PastePatienceMs * 9 / 10;
 
 // A change made to the editor's text past the model, seen only once made:
 // the editor's own undo, redo or deletion, or an edit by another program or

@@ -27,17 +27,6 @@ std::u16string repeated(std::u16string_view text, int count)
     return result;
 }
 
-// The status text an editor of `form` holding `text` copies.
-std::u16string statusOf(const std::u16string &text, LineBreakForm form)
-{
-    std::u16string status = text;
-    if (form == LineBreakForm::ParagraphSeparator)
-        for (char16_t &c : status)
-            if (c == 0x2029)
-                c = u'\n';
-    return ConvertLineBreaks(status);
-}
-
 TEST(EditorModel, EveryWayInDecidesControlCharactersAlike)
 {
     const InputWay ways[] = {InputWay::Typed,        InputWay::Paste,    InputWay::Drop, InputWay::InputMethod,
@@ -50,7 +39,7 @@ TEST(EditorModel, EveryWayInDecidesControlCharactersAlike)
                 SCOPED_TRACE(c.name + " way " + std::to_string(int(way)) + " form " + std::to_string(int(form)));
                 const EditAnswer answer = AnswerInput(u"", {}, {way, c.offered}, form);
                 const std::u16string text = AppliedText(u"", answer);
-                EXPECT_EQ(statusOf(text, form), c.status);
+                EXPECT_EQ(ConvertLineBreaks(StatusTextOf(text, form)), c.status);
                 EXPECT_EQ(StatusRemaining(text), c.remaining);
                 EXPECT_EQ(answer.remaining, c.remaining);
                 // Dropped characters are no cut: nothing is told.
@@ -447,3 +436,9 @@ TEST(EditorModel, ACutDropIsACopyOrRefused)
 }
 
 } // namespace
+
+TEST(EditorModel, TheStatusTextJoinsAnEditorsLinesByCrLf)
+{
+    EXPECT_EQ(StatusTextOf(u"ab\u2029\u2029c\u2028d", LineBreakForm::ParagraphSeparator), u"ab\r\n\r\nc\u2028d");
+    EXPECT_EQ(StatusTextOf(u"ab\r\nc", LineBreakForm::CrLf), u"ab\r\nc");
+}
