@@ -1,6 +1,6 @@
 #include "Announcer.h"
 
-#include "AccessibleFactory.h"
+#include "UseAccessibleInterface.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

@@ -1,6 +1,6 @@
 #include "MessageDialog.h"
 
-#include "AccessibleFactory.h"
+#include "UseAccessibleInterface.h"
 
 #include <QAccessibleWidget>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "ResultField.h"
 
-#include "AccessibleFactory.h"
+#include "UseAccessibleInterface.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>

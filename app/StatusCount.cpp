@@ -1,6 +1,6 @@
 #include "StatusCount.h"
 
-#include "AccessibleFactory.h"
+#include "UseAccessibleInterface.h"
 
 #include <QAccessibleWidget>
 

@@ -1,6 +1,6 @@
 #include "StatusMemo.h"
 
-#include "AccessibleFactory.h"
+#include "UseAccessibleInterface.h"
 #include "AccessibleStatusMemo.h"
 #include "StatusLength.h"
 #include "Utf16.h"

@@ -1,4 +1,4 @@
-#include "TextClipboard.h"
+#include "SystemClipboard.h"
 
 #include "X11.h"
 

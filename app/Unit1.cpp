@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "AboutText.h"
-#include "AccessibleFactory.h"
+#include "UseAccessibleInterface.h"
 #include "Announcer.h"
 #include "BuiltInImage.h"
 #include "ErrorBox.h"
@@ -16,7 +16,7 @@
 #include "StatusCommands.h"
 #include "StatusCount.h"
 #include "StatusMemo.h"
-#include "TextClipboard.h"
+#include "SystemClipboard.h"
 #include "Utf16.h"
 #include "WindowPlacement.h"
 #include "X11.h"

@@ -3,7 +3,7 @@
 #include "LineBreakCases.h"
 #include "MessageBoxWatcher.h"
 #include "StatusCommands.h"
-#include "TextClipboard.h"
+#include "SystemClipboard.h"
 #include "Utf16.h"
 
 #include <QApplication>
