@@ -2,7 +2,7 @@
 
 #include "StatusLength.h"
 #include "Utf16.h"
-#include "X11.h"
+#include "X11Selection.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +16,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -41,6 +42,23 @@ std::optional<QString> OfferedText(const QMimeData *data)
         }
     }
     return std::nullopt;
+}
+
+// What Qt read of an offer (OfferedText) as an offer read.
+OfferRead ReadByQt(std::optional<QString> text)
+{
+    OfferRead read;
+    if (text) {
+        read.outcome = OfferRead::Outcome::Text;
+        read.text = std::move(*text);
+    }
+    return read;
+}
+
+// The paste's patience, from now.
+std::chrono::steady_clock::time_point PasteDeadline()
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(PastePatienceMs);
 }
 
 } // namespace
@@ -70,6 +88,7 @@ StatusMemo::StatusMemo(QWidget *parent)
     });
     connect(document(), &QTextDocument::contentsChanged, this, &StatusMemo::checkChange);
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] { silentOffer = nullptr; });
+    X11FollowDrags();
 }
 
 QString StatusMemo::statusText() const
@@ -312,26 +331,38 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
     tell(answer);
 }
 
-bool StatusMemo::unanswered(const QMimeData *source) const
+std::optional<OfferRead> StatusMemo::readItself(const QMimeData *source)
 {
-    // Qt's X11 clipboard (6.4) waits up to 5 s for each request it makes of
-    // the program holding the selection, a paste making two or three, with
-    // the window frozen and nothing told; an owner that never answers froze
-    // it for 15 s. The owner is asked first, here, with the paste's
-    // patience; none of this program's own selections is asked.
+    // Qt's X11 clipboard (6.4 to 6.8) reads another program's offer whole,
+    // however large, and waits up to 5 s for each of the two or three
+    // requests a paste makes of its holder, the window frozen and nothing
+    // told. Read here instead, its first part within the paste's patience;
+    // this program's own selections are Qt's.
     if (source == nullptr)
-        return false;
-    if (source == silentOffer)
-        return true;
+        return std::nullopt;
+    const auto deadline = PasteDeadline();
     QClipboard *clipboard = QGuiApplication::clipboard();
     for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
         const bool primary = mode == QClipboard::Selection;
         if ((primary && !clipboard->supportsSelection()) || source != clipboard->mimeData(mode))
             continue;
-        const bool own = primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
-        return !own && X11SelectionAnswers(primary, PastePatienceMs) == false;
+        if (primary ? clipboard->ownsSelection() : clipboard->ownsClipboard())
+            return std::nullopt;
+        return X11ReadOffer(primary ? X11Offer::Primary : X11Offer::Clipboard, deadline);
     }
-    return false;
+    return std::nullopt;
+}
+
+OfferRead StatusMemo::pasted(const QMimeData *source) const
+{
+    if (std::optional<OfferRead> read = readItself(source))
+        return *read;
+    OfferRead read;
+    if (source != silentOffer)
+        read = ReadByQt(readOffered(source));
+    if (source != nullptr && source == silentOffer)
+        read.outcome = OfferRead::Outcome::Unanswered;
+    return read;
 }
 
 std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
@@ -348,35 +379,38 @@ std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
     return text;
 }
 
+OfferRead StatusMemo::dragged(const QDragEnterEvent &event)
+{
+    // Another program's drag is read as its paste would be: Qt would read
+    // all of it (a GTK source's 1 GB froze the window for 13 s and gave
+    // nothing), waiting 5 s a request.
+    std::optional<OfferRead> read;
+    if (event.source() == nullptr)
+        read = X11ReadOffer(X11Offer::Drag, PasteDeadline());
+    dragReadItself = read.has_value();
+    return read ? *read : ReadByQt(OfferedText(event.mimeData()));
+}
+
+OfferRead StatusMemo::dropped(const QMimeData *source) const
+{
+    return dragReadItself && source == dragData ? drag : ReadByQt(OfferedText(source));
+}
+
 bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     // Only text goes in: a drag of rich text alone is not taken for nothing.
-    // The menu's paste is offered only when the clipboard answers.
-    if (unanswered(source))
-        return false;
-    // An offer that gave nothing in time reads as empty.
-    const std::optional<QString> text = readOffered(source);
-    return text && !text->isEmpty();
+    // The menu's paste is offered only when the clipboard answers with text
+    // (read as a paste reads it, its first part, within the patience).
+    const OfferRead read = dragReadItself && source == dragData ? drag : pasted(source);
+    return read.outcome == OfferRead::Outcome::Text && !read.text.isEmpty();
 }
 
 void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
     // Ctrl+V, Shift+Insert, the menu's paste, the middle button and a drop
     // all come here.
-    // The clipboard's holder is asked first where it can be (X11); where it
-    // cannot, its silence shows as the text is read.
-    std::optional<QString> text;
-    bool silent = false;
-    if (dropping) {
-        text = OfferedText(source);
-    } else {
-        silent = unanswered(source);
-        if (!silent) {
-            text = readOffered(source);
-            silent = source == silentOffer;
-        }
-    }
-    if (silent) {
+    const OfferRead read = dropping ? dropped(source) : pasted(source);
+    if (read.outcome == OfferRead::Outcome::Unanswered && !dropping) {
         // Nothing came: told as the core words it.
         const EditAnswer nothing = AnswerUnansweredPaste(Utf16View(document()->toRawText()), selection());
         apply(nothing);
@@ -384,16 +418,18 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
         lastInsert = nothing.telling;
         return;
     }
-    if (!text)
+    if (read.outcome != OfferRead::Outcome::Text)
         return;
+    EditRequest request{dropping ? InputWay::Drop : InputWay::Paste, Utf16View(read.text)};
+    request.offerGoesOn = read.goesOn;
     if (dropping) {
         // Told once the drop is over: Qt's drop is one edit, whose change
         // is announced (and the count's listeners heard) only as it ends.
-        dropAnswerTold = ask({InputWay::Drop, Utf16View(*text)});
+        dropAnswerTold = ask(request);
         apply(dropAnswerTold);
         lastInsert = dropAnswerTold.telling;
     } else {
-        lastInsert = put({InputWay::Paste, Utf16View(*text)}).telling;
+        lastInsert = put(request).telling;
     }
     ensureCursorVisible();
 }
@@ -403,7 +439,9 @@ EditAnswer StatusMemo::dropAnswer(const QDropEvent &event) const
     const bool movesOwnSelection = (event.source() == this || event.source() == viewport())
         && event.dropAction() == Qt::MoveAction;
     const auto at = std::size_t(cursorForPosition(event.position().toPoint()).position());
-    return ask({InputWay::Drop, Utf16View(dragText)}, DropPlace(selection(), at, movesOwnSelection));
+    EditRequest request{InputWay::Drop, Utf16View(drag.text)};
+    request.offerGoesOn = drag.goesOn;
+    return ask(request, DropPlace(selection(), at, movesOwnSelection));
 }
 
 DropTaking StatusMemo::taking(const QDropEvent &event, Telling taken)
@@ -442,7 +480,8 @@ void StatusMemo::answerDrag(QDragMoveEvent &event)
 
 void StatusMemo::dragEnterEvent(QDragEnterEvent *event)
 {
-    dragText = OfferedText(event->mimeData()).value_or(QString());
+    dragData = event->mimeData();
+    drag = dragged(*event);
     dragRefusalTold = false;
     QPlainTextEdit::dragEnterEvent(event);
     answerDrag(*event);
@@ -463,7 +502,7 @@ void StatusMemo::dropEvent(QDropEvent *event)
         event->ignore();
         if (!dragRefusalTold)
             tell(taken);
-        dragText.clear();
+        forgetDrag();
         return;
     }
     lastInsert = Telling::Nothing;
@@ -473,5 +512,12 @@ void StatusMemo::dropEvent(QDropEvent *event)
     dropping = false;
     answer(*event, lastInsert);
     tell(dropAnswerTold);
-    dragText.clear();
+    forgetDrag();
+}
+
+void StatusMemo::forgetDrag()
+{
+    dragData = nullptr;
+    drag = {};
+    dragReadItself = false;
 }
