@@ -19,14 +19,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, RESULT_FIELD, SCREEN,  # noqa: E402
-                     STEP_TIMEOUT, WINDOW_SIZE, cases, wait_until, x11)
+                     STEP_TIMEOUT, WINDOW_SIZE, cases, hostile, wait_until, x11)
 
 SERVER = None
 
 
 def setUpModule():
     global SERVER
-    SERVER = DesktopTest.desktop = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
+    SERVER = DesktopTest.desktop = HostileTest.desktop = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
 
 
 def tearDownModule():
@@ -114,6 +114,11 @@ class DesktopTest(cases.SharedCases, harness.TestCase):
         app.click(BUTTON_COPY)
         self.assertClipboard(b"ok")
 
+
+class HostileTest(hostile.HostileSources, harness.TestCase):
+    """Slow, huge and stalled clipboards and a huge drop, each from another program."""
+
+    PLATFORM = "x11"
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ nothing the sender did not send, tells the user what did not go in, and its peak
 PEAK_ALLOWANCE of what it held idle: a 70-character status needs little of any offer.
 """
 
-from harness import BUTTON_COPY, wait_until
+from harness import BUTTON_COPY, EDITOR, wait_until
 
 MB = 1000 * 1000
 GB = 1000 * MB
@@ -83,14 +83,20 @@ class HostileSources:
                 app = self.start(name=name, accessible=True)
                 self.desktop.type_text(typed)
                 idle = app.peak_memory()
-                self.desktop.offer_hostile(app, source)
+                try:
+                    self.desktop.offer_hostile(app, source)
+                except NotImplementedError as kind:
+                    # A row whose source this platform's back end does not offer yet.
+                    self.skipTest("no %s source on %s yet" % (kind, self.PLATFORM))
                 if told is not None and app.editor_description() is not None:
                     wait_until("the editor to say %r" % told, lambda: app.editor_description() == told,
                                self.CLIPBOARD_TIMEOUT)
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied.encode())
                 # Alive, and answering the next keys: Backspace at the end takes the last character away.
+                # ("Kopiuj" took the focus when clicked: the editor is given it back.)
                 app.fail_if_ended()
+                app.click(EDITOR)
                 self.desktop.key("ctrl+End", "BackSpace")
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied[:-1].encode())

@@ -287,6 +287,32 @@ class XServer(harness.Desktop):
         finally:
             source.stop()
 
+    def offer_hostile(self, app, source):
+        """Offers the program a source of harness.hostile: a clipboard held by the tests' hostile owner
+        ($LUMIKO_E2E_HOSTILE_OWNER), pasted with Ctrl+V, or a huge drop from the raw drag source, made as
+        it is sent."""
+        kind = source["kind"]
+        if kind == "huge_drop":
+            said = self.drop_text(app, "@pattern:%d" % source["size"])
+            if not said or not said[-1].startswith("finished "):
+                raise E2EError("the drop did not end in a drop: %s" % " / ".join(said))
+            return
+        if kind == "slow_owner":
+            mode = ["slow", source["text"], str(round(source["delay"] * 1000))]
+        elif kind == "unfinished_incr":
+            mode = ["unfinished-incr"]
+        elif kind == "huge_clipboard":
+            mode = ["huge", str(source["size"])]
+        else:
+            raise NotImplementedError(kind)
+        path = os.environ.get("LUMIKO_E2E_HOSTILE_OWNER")
+        if not path or not os.access(path, os.X_OK):
+            raise E2EError("LUMIKO_E2E_HOSTILE_OWNER names no program")
+        owner = TalkingProgram(self, [path] + mode, "hostile-owner-" + kind)
+        self._clipboard_holders.append(owner.process)
+        owner.wait_for_line("the hostile owner to hold the clipboard", lambda line: line == "owner", START_TIMEOUT)
+        self.key("ctrl+v")
+
     # --- clipboard ---------------------------------------------------------
 
     def clipboard(self, target="UTF8_STRING"):
@@ -358,6 +384,14 @@ class App(harness.App):
                                             stdout=log, stderr=subprocess.STDOUT,
                                             preexec_fn=_die_with_parent)
         self.window = self.await_main_window(lambda: server.find_windows(MAIN_TITLE, self.process.pid))
+
+    def peak_memory(self):
+        """The most memory the program has held so far (VmHWM), in bytes."""
+        with open("/proc/%d/status" % self.process.pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) * 1024
+        raise E2EError("the program's status names no peak memory")
 
     def output(self):
         with open(self.log_path, "rb") as log:
