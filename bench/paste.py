@@ -18,7 +18,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import harness  # noqa: E402
 from harness import BUTTON_COPY, START_TIMEOUT, hostile, x11  # noqa: E402
 
-SIZES = (("1 MB", hostile.MB), ("100 MB", 100 * hostile.MB), ("1 GB", hostile.GB))
+# 1 kB, which a paste reads whole, is the floor: the keys, the click and the reading back.
+SIZES = (("1 kB", 1000), ("1 MB", hostile.MB), ("100 MB", 100 * hostile.MB), ("1 GB", hostile.GB))
 
 
 def one_paste(server, owner_path, size):
