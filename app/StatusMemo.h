@@ -76,8 +76,8 @@ private:
     // nothing within the paste's patience is remembered as unanswered.
     std::optional<QString> readOffered(const QMimeData *source) const;
     // The text of the drag that has come over the editor: another
-    // program's read by the program itself where it can (readItself), else
-    // by Qt; sets dragReadItself.
+    // program's read by the program itself where it can (its X
+    // XdndSelection), else by Qt; sets dragReadItself.
     OfferRead dragged(const QDragEnterEvent &event);
     // The text a drop of `source` gives.
     OfferRead dropped(const QMimeData *source) const;
