@@ -76,7 +76,7 @@ private:
     // nothing within the paste's patience is remembered as unanswered.
     std::optional<QString> readOffered(const QMimeData *source) const;
     // The text of the drag that has come over the editor: another
-    // program's read by the program itself where it can (its X
+    // program's read by the program itself where it can (on X11, its
     // XdndSelection), else by Qt; sets dragReadItself.
     OfferRead dragged(const QDragEnterEvent &event);
     // The text a drop of `source` gives.

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""A paste of a huge clipboard on X11: how long from Ctrl+V until a "Kopiuj" clicked right after it has put the
-status on the clipboard, and how much more memory than the idle program it cost at its peak (VmHWM), for
-offers of 1 MB, 100 MB and 1 GB of digits that their holder makes as it sends them (INCR).
+"""A paste and a drop of a huge text on X11: how long from Ctrl+V (or the drag's start) until a "Kopiuj" clicked
+right after it has put the status on the clipboard, and how much more memory than the idle program it cost at
+its peak (VmHWM), for offers of 1 MB, 100 MB and 1 GB of digits that their holder makes as it sends them (INCR).
 
-Usage: paste.py PATH_TO_LUMIKO PATH_TO_CLIPBOARD_OWNER [ROUNDS]
-(bench/paste.sh builds both and runs this.) On a private Xvfb, through the end-to-end tests' harness.
+Usage: paste.py PATH_TO_LUMIKO PATH_TO_CLIPBOARD_OWNER PATH_TO_DRAG_SOURCE [ROUNDS]
+(bench/paste.sh builds them and runs this.) On a private Xvfb, through the end-to-end tests' harness.
 """
 
 import os
@@ -22,6 +22,39 @@ from harness import BUTTON_COPY, START_TIMEOUT, hostile, x11  # noqa: E402
 SIZES = (("1 kB", 1000), ("1 MB", hostile.MB), ("100 MB", 100 * hostile.MB), ("1 GB", hostile.GB))
 
 
+def copied(server, app, size, started, holder):
+    """Clicks "Kopiuj"; returns the seconds since `started` once the clipboard holds the status.
+
+    The clipboard is read only once `holder`, who held it before, no longer does: read from the huge offer's
+    holder, it would be read whole."""
+    expected = hostile.pattern_of(size).encode()
+    app.click(BUTTON_COPY)
+    # Read back to back: a poll's pause would be counted as the offer's.
+    while x11.selection_owner(server.display, b"CLIPBOARD") == holder or server.clipboard() != expected:
+        if time.monotonic() - started > START_TIMEOUT:
+            raise harness.E2EError("the copy did not reach the clipboard in %.0f s" % START_TIMEOUT)
+    return time.monotonic() - started
+
+
+def one_drop(server, source_path, size):
+    """(seconds from the drag source's start to the copy on the clipboard, peak bytes above idle) of one drop."""
+    app = server.start("drop-%d" % size)
+    try:
+        idle = app.peak_memory()
+        x, y = app.point(harness.EDITOR)
+        holder = x11.selection_owner(server.display, b"CLIPBOARD")
+        started = time.monotonic()
+        source = x11.TalkingProgram(server, [source_path, "@pattern:%d" % size, str(app.window), str(x), str(y),
+                                             "copy", "UTF8_STRING"], "drop-source")
+        try:
+            source.wait_for_line("the drop to end", lambda line: line.startswith("finished "), START_TIMEOUT)
+        finally:
+            source.stop()
+        return copied(server, app, size, started, holder), app.peak_memory() - idle
+    finally:
+        app.stop()
+
+
 def one_paste(server, owner_path, size):
     """(seconds from Ctrl+V to the copy on the clipboard, peak bytes above idle) of one paste into a fresh program."""
     app = server.start("paste-%d" % size)
@@ -30,40 +63,35 @@ def one_paste(server, owner_path, size):
         owner = x11.TalkingProgram(server, [owner_path, "huge", str(size)], "paste-owner")
         server._clipboard_holders.append(owner.process)
         owner.wait_for_line("the owner to hold the clipboard", lambda line: line == "owner", START_TIMEOUT)
-        x, y = app.point(BUTTON_COPY)
-        expected = hostile.pattern_of(size).encode()
+        holder = x11.selection_owner(server.display, b"CLIPBOARD")
         started = time.monotonic()
-        # One client for both, so that the click follows the key at once.
-        server.run("xdotool", "key", "ctrl+v", "mousemove", str(x), str(y), "click", "1")
-        # Read back to back: a poll's pause would be counted as the paste's.
-        while server.clipboard() != expected:
-            if time.monotonic() - started > START_TIMEOUT:
-                raise harness.E2EError("the copy did not reach the clipboard in %.0f s" % START_TIMEOUT)
-        took = time.monotonic() - started
-        return took, app.peak_memory() - idle
+        server.key("ctrl+v")
+        return copied(server, app, size, started, holder), app.peak_memory() - idle
     finally:
         app.stop()
         server.drop_clipboard()
 
 
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
     harness.EXECUTABLE = os.path.abspath(sys.argv[1])
-    owner_path = os.path.abspath(sys.argv[2])
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    owner_path, source_path = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 3
     server = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
     try:
-        print("| offer on the clipboard | Ctrl+V → \"Kopiuj\" on the clipboard (median of %d) | slowest "
-              "| peak memory above idle (largest) |" % rounds)
+        print("| offer | to \"Kopiuj\" on the clipboard (median of %d) | slowest | peak memory above idle (largest) |"
+              % rounds)
         print("|---|---|---|---|")
-        for label, size in SIZES:
-            runs = [one_paste(server, owner_path, size) for _ in range(rounds)]
-            times = [took for took, _ in runs]
-            print("| %s | %.0f ms | %.0f ms | %.1f MiB |" % (label, statistics.median(times) * 1000,
-                                                             max(times) * 1000, max(p for _, p in runs) / 2 ** 20))
-            sys.stdout.flush()
+        for way, measure, path in (("paste", one_paste, owner_path), ("drop", one_drop, source_path)):
+            for label, size in SIZES:
+                runs = [measure(server, path, size) for _ in range(rounds)]
+                times = [took for took, _ in runs]
+                print("| %s of %s | %.0f ms | %.0f ms | %.1f MiB |"
+                      % (way, label, statistics.median(times) * 1000, max(times) * 1000,
+                         max(peak for _, peak in runs) / 2 ** 20))
+                sys.stdout.flush()
     finally:
         server.close()
     return 0
