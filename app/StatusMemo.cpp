@@ -88,7 +88,7 @@ StatusMemo::StatusMemo(QWidget *parent)
     });
     connect(document(), &QTextDocument::contentsChanged, this, &StatusMemo::checkChange);
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] { silentOffer = nullptr; });
-    X11FollowDrags();
+    X11FollowDrags(*this);
 }
 
 QString StatusMemo::statusText() const

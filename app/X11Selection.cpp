@@ -52,10 +52,17 @@ bool OnX11()
 // The last drag's time, as its source gave it in XdndPosition and XdndDrop.
 xcb_timestamp_t dragTime = XCB_CURRENT_TIME;
 
-class DragTimes final : public QAbstractNativeEventFilter
+// Takes each drag's time from the messages of its source, seen before Qt
+// handles them; as long as the widget it belongs to lives.
+class DragTimes final : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    DragTimes(xcb_atom_t position, xcb_atom_t drop) : position(position), drop(drop) {}
+    DragTimes(QObject &owner, xcb_atom_t position, xcb_atom_t drop)
+        : QObject(&owner), position(position), drop(drop)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DragTimes() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
@@ -272,23 +279,20 @@ std::optional<OfferRead> X11ReadOffer(X11Offer offer, std::chrono::steady_clock:
     return ReadText(session, selection, offer == X11Offer::Drag ? dragTime : xcb_timestamp_t(XCB_CURRENT_TIME));
 }
 
-void X11FollowDrags()
+void X11FollowDrags(QObject &owner)
 {
-    static bool following = false;
-    if (following || !OnX11())
+    if (!OnX11())
         return;
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr)
         return;
-    following = true;
     const std::vector<xcb_atom_t> atoms = Atoms(x11->connection(), {"XdndPosition", "XdndDrop"});
-    // Lives as long as the program.
-    QCoreApplication::instance()->installNativeEventFilter(new DragTimes(atoms[0], atoms[1]));
+    new DragTimes(owner, atoms[0], atoms[1]);
 }
 
 #else
 
 std::optional<OfferRead> X11ReadOffer(X11Offer, std::chrono::steady_clock::time_point) { return std::nullopt; }
-void X11FollowDrags() {}
+void X11FollowDrags(QObject &) {}
 
 #endif

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string_view>
 
+class QObject;
+
 // The selection another program offers its text on.
 enum class X11Offer {
     Clipboard, // CLIPBOARD: Ctrl+V, Shift+Insert, the menu's paste
@@ -29,9 +31,9 @@ std::optional<OfferRead> X11ReadOffer(X11Offer offer, std::chrono::steady_clock:
 
 // Follows the drags that come over this program's windows, for the time
 // their source is asked with: a source hands its text only to a request
-// carrying the drag's time (Qt's among them). Call once before any drag;
-// nothing off X11.
-void X11FollowDrags();
+// carrying the drag's time (Qt's among them). From before any drag until
+// `owner` is destroyed; nothing off X11.
+void X11FollowDrags(QObject &owner);
 
 // How the bytes of an offer's text are encoded.
 enum class OfferEncoding { Utf8, Latin1 };

@@ -262,6 +262,10 @@ class XServer(harness.Desktop):
         else:
             super().bring_in(app, path, text)
 
+    def drop_clipboard(self):
+        super().drop_clipboard()
+        self._hostile_owner = None
+
     def offer_primary(self, data):
         """Puts bytes on the PRIMARY selection, held by an xclip until drop_clipboard(); returns once it is there."""
         holder = subprocess.Popen(["xclip", "-selection", "primary", "-i", "-t", "UTF8_STRING", "-quiet"],
@@ -311,12 +315,19 @@ class XServer(harness.Desktop):
         owner = TalkingProgram(self, [path] + mode, "hostile-owner-" + kind)
         self._clipboard_holders.append(owner.process)
         owner.wait_for_line("the hostile owner to hold the clipboard", lambda line: line == "owner", START_TIMEOUT)
+        self._hostile_owner = selection_owner(self.display, b"CLIPBOARD")
         self.key("ctrl+v")
 
     # --- clipboard ---------------------------------------------------------
 
+    # The window of the hostile owner offer_hostile() started, while it may hold the clipboard.
+    _hostile_owner = None
+
     def clipboard(self, target="UTF8_STRING"):
-        """The CLIPBOARD selection as bytes, or None when nobody holds it."""
+        """The CLIPBOARD selection as bytes, or None when nobody holds it, or while the hostile owner does (its
+        text is the program's to read: read here, it would stall or be read whole)."""
+        if self._hostile_owner is not None and selection_owner(self.display, b"CLIPBOARD") == self._hostile_owner:
+            return None
         done = self.run("xclip", "-selection", "clipboard", "-o", "-t", target, check=False)
         return done.stdout if done.returncode == 0 else None
 
