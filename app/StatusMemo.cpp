@@ -87,7 +87,10 @@ StatusMemo::StatusMemo(QWidget *parent)
             changed = changed ? ChangedRange{-1, 0, 0} : ChangedRange{position, removed, added};
     });
     connect(document(), &QTextDocument::contentsChanged, this, &StatusMemo::checkChange);
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] { silentOffer = nullptr; });
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] {
+        silentOffer = nullptr;
+        checkedOffer = nullptr;
+    });
     X11FollowDrags(*this);
 }
 
@@ -355,6 +358,9 @@ std::optional<OfferRead> StatusMemo::readItself(const QMimeData *source)
 
 OfferRead StatusMemo::pasted(const QMimeData *source) const
 {
+    // The menu's paste: its holder was asked as the menu opened.
+    if (source != nullptr && source == std::exchange(checkedOffer, nullptr))
+        return std::exchange(checkedRead, {});
     if (std::optional<OfferRead> read = readItself(source))
         return *read;
     OfferRead read;
@@ -401,8 +407,15 @@ bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
     // Only text goes in: a drag of rich text alone is not taken for nothing.
     // The menu's paste is offered only when the clipboard answers with text
     // (read as a paste reads it, its first part, within the patience).
-    const OfferRead read = dragReadItself && source == dragData ? drag : pasted(source);
-    return read.outcome == OfferRead::Outcome::Text && !read.text.isEmpty();
+    if (dragReadItself && source == dragData)
+        return drag.outcome == OfferRead::Outcome::Text && !drag.text.isEmpty();
+    OfferRead read = pasted(source);
+    const bool text = read.outcome == OfferRead::Outcome::Text && !read.text.isEmpty();
+    if (text && source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)) {
+        checkedOffer = source;
+        checkedRead = std::move(read);
+    }
+    return text;
 }
 
 void StatusMemo::insertFromMimeData(const QMimeData *source)

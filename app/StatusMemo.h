@@ -115,4 +115,9 @@ private:
     // it read of an offer, so a second read of it comes back at once, and
     // as empty.
     mutable const QMimeData *silentOffer = nullptr;
+    // The text the menu's check of the clipboard read
+    // (canInsertFromMimeData), for the paste from the menu that follows,
+    // until the clipboard changes: its holder is asked once.
+    mutable const QMimeData *checkedOffer = nullptr;
+    mutable OfferRead checkedRead;
 };

@@ -1,7 +1,8 @@
 // Another program holding the CLIPBOARD selection the hard way, for the
 // tests of slow, huge and stalled offers. It offers UTF8_STRING (and
 // TARGETS), and says "owner" on its standard output once the clipboard is
-// its own; it serves until ended (ten minutes at most).
+// its own, and "request TARGET" as each request comes (TARGET: TARGETS,
+// UTF8_STRING or other); it serves until ended (ten minutes at most).
 // Usage: e2e_hostile_owner slow TEXT DELAY_MS   each request answered after DELAY_MS
 //        e2e_hostile_owner unfinished-incr      an INCR transfer begun and never sent a piece
 //        e2e_hostile_owner huge SIZE            SIZE bytes of "0123456789", made as they are sent (INCR)
@@ -35,6 +36,10 @@ struct Owner {
 
 void Answer(Owner &owner, const xcb_selection_request_event_t &request)
 {
+    std::printf("request %s\n", request.target == owner.targets ? "TARGETS"
+                                 : request.target == owner.utf8  ? "UTF8_STRING"
+                                                                 : "other");
+    std::fflush(stdout);
     std::this_thread::sleep_for(owner.delay);
     xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
     if (request.target == owner.targets) {

@@ -301,6 +301,14 @@ class XServer(harness.Desktop):
             if not said or not said[-1].startswith("finished "):
                 raise E2EError("the drop did not end in a drop: %s" % " / ".join(said))
             return
+        self.hostile_owner(source)
+        self.key("ctrl+v")
+
+    def hostile_owner(self, source):
+        """Has the tests' hostile owner ($LUMIKO_E2E_HOSTILE_OWNER) take the clipboard as `source` (a paste source
+        of harness.hostile) says; returns it (a TalkingProgram: "request TARGET" as each request comes) once it
+        holds the clipboard."""
+        kind = source["kind"]
         if kind == "slow_owner":
             mode = ["slow", source["text"], str(round(source["delay"] * 1000))]
         elif kind == "unfinished_incr":
@@ -316,7 +324,7 @@ class XServer(harness.Desktop):
         self._clipboard_holders.append(owner.process)
         owner.wait_for_line("the hostile owner to hold the clipboard", lambda line: line == "owner", START_TIMEOUT)
         self._hostile_owner = selection_owner(self.display, b"CLIPBOARD")
-        self.key("ctrl+v")
+        return owner
 
     # --- clipboard ---------------------------------------------------------
 
