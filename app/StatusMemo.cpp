@@ -5,7 +5,7 @@
 #include "StatusLength.h"
 #include "Utf16.h"
 #include "WaylandSelection.h"
-#include "X11.h"
+#include "X11Selection.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +19,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -56,6 +57,23 @@ std::optional<QClipboard::Mode> OthersSelection(const QMimeData *source)
     return std::nullopt;
 }
 
+// What Qt read of an offer (OfferedText) as an offer read.
+OfferRead ReadByQt(std::optional<QString> text)
+{
+    OfferRead read;
+    if (text) {
+        read.outcome = OfferRead::Outcome::Text;
+        read.text = std::move(*text);
+    }
+    return read;
+}
+
+// The paste's patience, from now.
+std::chrono::steady_clock::time_point PasteDeadline()
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(PastePatienceMs);
+}
+
 } // namespace
 
 StatusMemo::StatusMemo(QWidget *parent)
@@ -83,7 +101,11 @@ StatusMemo::StatusMemo(QWidget *parent)
             changed = changed ? ChangedRange{-1, 0, 0} : ChangedRange{position, removed, added};
     });
     connect(document(), &QTextDocument::contentsChanged, this, &StatusMemo::checkChange);
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] { silentOffer = nullptr; });
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] {
+        silentOffer = nullptr;
+        checkedOffer = nullptr;
+    });
+    X11FollowDrags(*this);
 }
 
 QString StatusMemo::statusText() const
@@ -363,26 +385,36 @@ void StatusMemo::inputMethodEvent(QInputMethodEvent *event)
     tell(answer);
 }
 
-bool StatusMemo::unanswered(const QMimeData *source) const
+std::optional<OfferRead> StatusMemo::readItself(const QMimeData *source)
 {
-    // Qt's X11 clipboard (6.4) waits up to 5 s for each request it makes of
-    // the program holding the selection, a paste making two or three, with
-    // the window frozen and nothing told; an owner that never answers froze
-    // it for 15 s. The owner is asked first, here, with the paste's
-    // patience; none of this program's own selections is asked.
-    if (source == nullptr)
-        return false;
-    if (source == silentOffer)
-        return true;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
-        const bool primary = mode == QClipboard::Selection;
-        if ((primary && !clipboard->supportsSelection()) || source != clipboard->mimeData(mode))
-            continue;
-        const bool own = primary ? clipboard->ownsSelection() : clipboard->ownsClipboard();
-        return !own && X11SelectionAnswers(primary, PastePatienceMs) == false;
-    }
-    return false;
+    // Qt reads another program's offer whole, however large (a gigabyte on
+    // Wayland took over half a minute and 3 GB), and waits on its holder
+    // past the paste's patience: on X11 up to 5 s for each of the two or
+    // three requests a paste makes, the window frozen and nothing told. Read
+    // here instead where the platform allows it, its first part within the
+    // patience; this program's own selections are Qt's.
+    const std::optional<QClipboard::Mode> mode = OthersSelection(source);
+    if (!mode)
+        return std::nullopt;
+    const bool primary = *mode == QClipboard::Selection;
+    if (std::optional<OfferRead> read = X11ReadOffer(primary ? X11Offer::Primary : X11Offer::Clipboard, PasteDeadline()))
+        return read;
+    return ReadWaylandSelection(primary, source->formats(), PastePatienceMs);
+}
+
+OfferRead StatusMemo::pasted(const QMimeData *source) const
+{
+    // The menu's paste: its holder was asked as the menu opened.
+    if (source != nullptr && source == std::exchange(checkedOffer, nullptr))
+        return std::exchange(checkedRead, {});
+    if (std::optional<OfferRead> read = readItself(source))
+        return *read;
+    OfferRead read;
+    if (source != silentOffer)
+        read = ReadByQt(readOffered(source));
+    if (source != nullptr && source == silentOffer)
+        read.outcome = OfferRead::Outcome::Unanswered;
+    return read;
 }
 
 std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
@@ -391,7 +423,7 @@ std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
     // second, which is the paste's patience too, and gives an empty text,
     // saying nothing but a warning on standard error: an offer of text that
     // gave nothing only after so long was not answered. Where the program
-    // reads the clipboard itself (readSelection), its read's own outcome says.
+    // reads the clipboard itself (readItself), its read's own outcome says.
     QElapsedTimer reading;
     reading.start();
     std::optional<QString> text = OfferedText(source);
@@ -400,54 +432,45 @@ std::optional<QString> StatusMemo::readOffered(const QMimeData *source) const
     return text;
 }
 
-std::optional<OfferRead> StatusMemo::readSelection(const QMimeData *source) const
+OfferRead StatusMemo::dragged(const QDragEnterEvent &event)
 {
-    // Qt reads another program's selection whole, however large, and waits
-    // on its holder past the paste's patience; the program reads it itself
-    // where it can: only its first part, within the patience.
-    const std::optional<QClipboard::Mode> mode = OthersSelection(source);
-    if (!mode)
-        return std::nullopt;
-    return ReadWaylandSelection(*mode == QClipboard::Selection, source->formats(), PastePatienceMs);
+    // Another program's drag is read as its paste would be: Qt would read
+    // all of it (a GTK source's 1 GB froze the window for 13 s and gave
+    // nothing), waiting 5 s a request.
+    std::optional<OfferRead> read;
+    if (event.source() == nullptr)
+        read = X11ReadOffer(X11Offer::Drag, PasteDeadline());
+    dragReadItself = read.has_value();
+    return read ? *read : ReadByQt(OfferedText(event.mimeData()));
+}
+
+OfferRead StatusMemo::dropped(const QMimeData *source) const
+{
+    return dragReadItself && source == dragData ? drag : ReadByQt(OfferedText(source));
 }
 
 bool StatusMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     // Only text goes in: a drag of rich text alone is not taken for nothing.
-    // The menu's paste is offered only when the clipboard answers.
-    if (const std::optional<OfferRead> read = readSelection(source))
-        return read->outcome == OfferRead::Outcome::Text && !read->text.isEmpty();
-    if (unanswered(source))
-        return false;
-    // An offer that gave nothing in time reads as empty.
-    const std::optional<QString> text = readOffered(source);
-    return text && !text->isEmpty();
+    // The menu's paste is offered only when the clipboard answers with text
+    // (read as a paste reads it, its first part, within the patience).
+    if (dragReadItself && source == dragData)
+        return drag.outcome == OfferRead::Outcome::Text && !drag.text.isEmpty();
+    OfferRead read = pasted(source);
+    const bool text = read.outcome == OfferRead::Outcome::Text && !read.text.isEmpty();
+    if (text && source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)) {
+        checkedOffer = source;
+        checkedRead = std::move(read);
+    }
+    return text;
 }
 
 void StatusMemo::insertFromMimeData(const QMimeData *source)
 {
     // Ctrl+V, Shift+Insert, the menu's paste, the middle button and a drop
     // all come here.
-    // The clipboard's holder is asked first where it can be (X11); where it
-    // cannot, its silence shows as the text is read.
-    std::optional<QString> text;
-    bool silent = false;
-    bool goesOn = false;
-    if (dropping) {
-        text = OfferedText(source);
-    } else if (const std::optional<OfferRead> read = readSelection(source)) {
-        silent = read->outcome == OfferRead::Outcome::Unanswered;
-        if (read->outcome == OfferRead::Outcome::Text)
-            text = read->text;
-        goesOn = read->goesOn;
-    } else {
-        silent = unanswered(source);
-        if (!silent) {
-            text = readOffered(source);
-            silent = source == silentOffer;
-        }
-    }
-    if (silent) {
+    const OfferRead read = dropping ? dropped(source) : pasted(source);
+    if (read.outcome == OfferRead::Outcome::Unanswered && !dropping) {
         // Nothing came: told as the core words it.
         const EditAnswer nothing = AnswerUnansweredPaste(Utf16View(document()->toRawText()), selection());
         apply(nothing);
@@ -455,18 +478,18 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
         lastInsert = nothing.telling;
         return;
     }
-    if (!text)
+    if (read.outcome != OfferRead::Outcome::Text)
         return;
+    EditRequest request{dropping ? InputWay::Drop : InputWay::Paste, Utf16View(read.text)};
+    request.offerGoesOn = read.goesOn;
     if (dropping) {
         // Told once the drop is over: Qt's drop is one edit, whose change
         // is announced (and the count's listeners heard) only as it ends.
-        dropAnswerTold = ask({InputWay::Drop, Utf16View(*text)});
+        dropAnswerTold = ask(request);
         apply(dropAnswerTold);
         lastInsert = dropAnswerTold.telling;
     } else {
-        EditRequest paste{InputWay::Paste, Utf16View(*text)};
-        paste.offerGoesOn = goesOn;
-        lastInsert = put(paste).telling;
+        lastInsert = put(request).telling;
     }
     ensureCursorVisible();
 }
@@ -476,7 +499,9 @@ EditAnswer StatusMemo::dropAnswer(const QDropEvent &event) const
     const bool movesOwnSelection = (event.source() == this || event.source() == viewport())
         && event.dropAction() == Qt::MoveAction;
     const auto at = std::size_t(cursorForPosition(event.position().toPoint()).position());
-    return ask({InputWay::Drop, Utf16View(dragText)}, DropPlace(selection(), at, movesOwnSelection));
+    EditRequest request{InputWay::Drop, Utf16View(drag.text)};
+    request.offerGoesOn = drag.goesOn;
+    return ask(request, DropPlace(selection(), at, movesOwnSelection));
 }
 
 DropTaking StatusMemo::taking(const QDropEvent &event, Telling taken)
@@ -515,7 +540,8 @@ void StatusMemo::answerDrag(QDragMoveEvent &event)
 
 void StatusMemo::dragEnterEvent(QDragEnterEvent *event)
 {
-    dragText = OfferedText(event->mimeData()).value_or(QString());
+    dragData = event->mimeData();
+    drag = dragged(*event);
     dragRefusalTold = false;
     QPlainTextEdit::dragEnterEvent(event);
     answerDrag(*event);
@@ -536,7 +562,7 @@ void StatusMemo::dropEvent(QDropEvent *event)
         event->ignore();
         if (!dragRefusalTold)
             tell(taken);
-        dragText.clear();
+        forgetDrag();
         return;
     }
     lastInsert = Telling::Nothing;
@@ -546,5 +572,12 @@ void StatusMemo::dropEvent(QDropEvent *event)
     dropping = false;
     answer(*event, lastInsert);
     tell(dropAnswerTold);
-    dragText.clear();
+    forgetDrag();
+}
+
+void StatusMemo::forgetDrag()
+{
+    dragData = nullptr;
+    drag = {};
+    dragReadItself = false;
 }

@@ -75,16 +75,26 @@ private:
     // tool's change made past the editor's accessible interface), where the document says it
     // changed: put to the model, and what it does not allow mended.
     void checkChange();
-    // Whether `source` is the clipboard's (or the X selection's) text, held
-    // by another program that does not answer within the paste's patience.
-    bool unanswered(const QMimeData *source) const;
-    // Another program's clipboard or selection `source`, read by the
-    // program itself, in part and within the paste's patience; nothing where
-    // it is left to Qt.
-    std::optional<OfferRead> readSelection(const QMimeData *source) const;
-    // The text `source` offers, read; an offer of text that gave nothing
-    // within the paste's patience is remembered as unanswered.
+    // The text of `source`, the clipboard's or the primary selection's,
+    // read by the program itself, where Qt would read all of it and wait on
+    // its holder longer than the paste's patience (another program's X
+    // selection, or its Wayland clipboard where the compositor offers
+    // data-control); nothing where Qt reads it.
+    static std::optional<OfferRead> readItself(const QMimeData *source);
+    // The text a paste of `source` gives: read by the program itself where
+    // it can, else by Qt.
+    OfferRead pasted(const QMimeData *source) const;
+    // The text `source` offers, read by Qt; an offer of text that gave
+    // nothing within the paste's patience is remembered as unanswered.
     std::optional<QString> readOffered(const QMimeData *source) const;
+    // The text of the drag that has come over the editor: another
+    // program's read by the program itself where it can (on X11, its
+    // XdndSelection), else by Qt; sets dragReadItself.
+    OfferRead dragged(const QDragEnterEvent &event);
+    // The text a drop of `source` gives.
+    OfferRead dropped(const QMimeData *source) const;
+    // The drag is over: its text is nobody's.
+    void forgetDrag();
 
     // The model's answer to a drop of the current drag, where it is now.
     EditAnswer dropAnswer(const QDropEvent &event) const;
@@ -106,12 +116,20 @@ private:
     QString approved;                  // the document's raw text as the model last allowed it
     bool applying = false;             // the model's own edit is being applied
     bool dropping = false;             // what is inserted now is a drop
-    QString dragText;                  // the text of the drag over the editor
+    const QMimeData *dragData = nullptr; // the drag over the editor
+    OfferRead drag;                    // its text, read as it came over the editor
+    bool dragReadItself = false;       // and read by the program itself: Qt is not to read it again
     Telling lastInsert = Telling::Nothing; // what the last paste or drop was told
     EditAnswer dropAnswerTold;         // the answer to the drop under way, told when it ends
     bool dragRefusalTold = false;      // the user has heard the drag over the editor is refused
     // The clipboard's offer whose text did not come within the paste's
-    // patience, until the clipboard changes: Qt keeps what it read of an
-    // offer, so a second read of it comes back at once, and as empty.
+    // patience, as Qt read it, until the clipboard changes: Qt keeps what
+    // it read of an offer, so a second read of it comes back at once, and
+    // as empty.
     mutable const QMimeData *silentOffer = nullptr;
+    // The text the menu's check of the clipboard read
+    // (canInsertFromMimeData), for the paste from the menu that follows,
+    // until the clipboard changes: its holder is asked once.
+    mutable const QMimeData *checkedOffer = nullptr;
+    mutable OfferRead checkedRead;
 };

@@ -12,10 +12,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <poll.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -77,49 +74,6 @@ std::optional<bool> X11OwnsClipboard()
         return false;
     const xcb_setup_t *setup = xcb_get_setup(connection);
     return (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
-}
-
-std::optional<bool> X11SelectionAnswers(bool primary, int milliseconds)
-{
-    if (Connection() == nullptr)
-        return std::nullopt;
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> own(xcb_connect(nullptr, nullptr),
-                                                                           &xcb_disconnect);
-    xcb_connection_t *connection = own.get();
-    if (xcb_connection_has_error(connection))
-        return std::nullopt;
-    const xcb_atom_t selection = Atom(connection, primary ? "PRIMARY" : "CLIPBOARD");
-    const xcb_atom_t targets = Atom(connection, "TARGETS");
-    const xcb_atom_t property = Atom(connection, "LUMIKO_SELECTION_ANSWERS");
-    const auto owner = Owned(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
-    if (!owner)
-        return std::nullopt;
-    if (owner->owner == XCB_NONE)
-        return true;
-    // The answer, a SelectionNotify, comes to a window of this connection
-    // (gone with it, should the owner answer late).
-    const xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, Root(connection), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_convert_selection(connection, window, selection, targets, property, XCB_CURRENT_TIME);
-    xcb_flush(connection);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
-    for (;;) {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
-            const bool answer = (event->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
-            std::free(event);
-            if (answer)
-                return true;
-        }
-        if (xcb_connection_has_error(connection))
-            return std::nullopt;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        poll(&readable, 1, int(left.count()));
-    }
 }
 
 std::optional<QMargins> X11FrameExtents(QWidget &window)
@@ -212,7 +166,6 @@ void X11ShowWhenFrameKnown(QWidget &window)
 #else
 
 std::optional<bool> X11OwnsClipboard() { return std::nullopt; }
-std::optional<bool> X11SelectionAnswers(bool, int) { return std::nullopt; }
 std::optional<QMargins> X11FrameExtents(QWidget &) { return std::nullopt; }
 void X11ShowWhenFrameKnown(QWidget &window) { window.show(); }
 

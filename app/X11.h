@@ -15,12 +15,6 @@ class QWidget;
 // connection's resource-id base and mask.
 std::optional<bool> X11OwnsClipboard();
 
-// Whether the program holding the CLIPBOARD selection (or PRIMARY, with
-// `primary`) answers a request for what it offers within `milliseconds`:
-// true when it answers, or when nobody holds it. Asked on a connection of
-// its own, as Qt's reads its events on a thread of its own; the caller waits.
-std::optional<bool> X11SelectionAnswers(bool primary, int milliseconds);
-
 // The frame the window manager has said it puts around the top-level
 // `window` (_NET_FRAME_EXTENTS); nothing while it has not said.
 std::optional<QMargins> X11FrameExtents(QWidget &window);

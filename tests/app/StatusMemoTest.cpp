@@ -1,6 +1,7 @@
 #include "StatusMemo.h"
 
 #include "ControlCharacterCases.h"
+#include "X11Selection.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -258,6 +259,35 @@ private slots:
         QCOMPARE(memo->canPaste(), !status.isEmpty());
         memo->paste();
         QCOMPARE(memo->statusText(), status);
+    }
+
+    // Another program's X selection read by the program itself, in part:
+    // its bytes give the text Qt would give of the whole offer.
+    void offerReadInPartGivesWhatQtWouldRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("latin1");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("closing NUL") << QByteArray("ab\0", 3) << false << false << QString("ab");
+        QTest::newRow("one closing NUL") << QByteArray("ab\0\0", 4) << false << false << QString("ab") + QChar(0);
+        QTest::newRow("NUL where the read stopped")
+            << QByteArray("ab\0", 3) << true << false << QString("ab") + QChar(0);
+        QTest::newRow("a bad byte") << QByteArray("a\xff\xfe" "b") << false << false << QString::fromUtf8("a\uFFFD\uFFFDb");
+        QTest::newRow("Polish") << QByteArray("\xc5\xbc\xc3\xb3\xc5\x82w") << false << false << QString::fromUtf8("żółw");
+        QTest::newRow("Latin-1") << QByteArray("\xe9t\xe9\0", 4) << false << true << QString::fromUtf8("été");
+    }
+    void offerReadInPartGivesWhatQtWouldRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, latin1);
+        QFETCH(QString, text);
+        const OfferRead read = OfferedTextRead(std::string_view(bytes.constData(), std::size_t(bytes.size())), goesOn,
+                                               latin1 ? OfferEncoding::Latin1 : OfferEncoding::Utf8);
+        QCOMPARE(int(read.outcome), int(OfferRead::Outcome::Text));
+        QCOMPARE(read.text, text);
+        QCOMPARE(read.goesOn, goesOn);
     }
 
     // A drag from another program that proposes a move: Qt lists the actions

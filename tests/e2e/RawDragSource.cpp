@@ -8,10 +8,13 @@
 //   left                       the answer was no; the source left
 //   finished ACCEPTED ACTION   the target's word after the drop (XdndFinished)
 //   timeout                    no answer in time
-// ACTION is the atom's name, e.g. XdndActionMove, or None. Having said its
+// ACTION is the atom's name, e.g. XdndActionMove, or None. TEXT may be
+// "@pattern:SIZE": SIZE bytes of "0123456789", made as they are sent. Having said its
 // last line it waits to be ended (a minute at most), so nothing it said is
 // taken for a crash.
 // Usage: e2e_raw_drag_source TEXT WINDOW ROOT_X ROOT_Y move|copy TYPE...
+#include "TextServing.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -98,12 +101,12 @@ int main(int argc, char *argv[])
 {
     if (argc < 7)
         return 2;
-    const std::string text = argv[1];
     const auto target = xcb_window_t(std::strtoul(argv[2], nullptr, 0));
     const uint32_t position = (uint32_t(std::atoi(argv[3])) << 16) | (uint32_t(std::atoi(argv[4])) & 0xffff);
     connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 3;
+    TextServer server(connection, OfferedText::FromArgument(argv[1]));
 
     const xcb_atom_t action = Atom(std::strcmp(argv[5], "copy") == 0 ? "XdndActionCopy" : "XdndActionMove");
     std::vector<xcb_atom_t> types;
@@ -171,8 +174,7 @@ int main(int argc, char *argv[])
                 xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,
                                     32, uint32_t(offered.size()), offered.data());
             } else if (std::find(types.begin(), types.end(), request->target) != types.end()) {
-                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target,
-                                    8, uint32_t(text.size()), text.data());
+                server.start(request->requestor, property, request->target);
             } else {
                 property = XCB_ATOM_NONE;
             }
@@ -186,6 +188,8 @@ int main(int argc, char *argv[])
             xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
                            reinterpret_cast<const char *>(&notify));
             xcb_flush(connection);
+        } else {
+            server.follow(*event);
         }
     }
 }

@@ -19,14 +19,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import (ABOUT_TITLE, BUTTON_ABOUT, BUTTON_COPY, EDITOR, RESULT_FIELD, SCREEN,  # noqa: E402
-                     STEP_TIMEOUT, WINDOW_SIZE, cases, wait_until, x11)
+                     STEP_TIMEOUT, WINDOW_SIZE, cases, hostile, wait_until, x11)
 
 SERVER = None
 
 
 def setUpModule():
     global SERVER
-    SERVER = DesktopTest.desktop = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
+    SERVER = DesktopTest.desktop = HostileTest.desktop = x11.XServer(typing_delay_ms=x11.QUICK_TYPING_MS)
 
 
 def tearDownModule():
@@ -114,6 +114,25 @@ class DesktopTest(cases.SharedCases, harness.TestCase):
         app.click(BUTTON_COPY)
         self.assertClipboard(b"ok")
 
+    def test_a_paste_asks_the_clipboards_holder_once(self):
+        # Qt asked another program holding the clipboard two or three times a paste (what it offers, then the
+        # text), each answer costing the holder's delay again; and the menu asks as it opens.
+        text = "raz dwa trzy"
+        for way, keys in (("ctrl+v", ("ctrl+v",)), ("menu", ("shift+F10", "w"))):
+            with self.subTest(way):
+                app = self.start(way)
+                owner = SERVER.hostile_owner({"kind": "slow_owner", "text": text, "delay": 0.3})
+                SERVER.key(*keys)
+                app.click(BUTTON_COPY)
+                self.assertClipboard(text.encode())
+                self.assertEqual([line for line in owner.said() if line.startswith("request ")],
+                                 ["request UTF8_STRING"])
+
+
+class HostileTest(hostile.HostileSources, harness.TestCase):
+    """Slow, huge and stalled clipboards and a huge drop, each from another program."""
+
+    PLATFORM = "x11"
 
 
 if __name__ == "__main__":

@@ -419,15 +419,6 @@ class App(harness.App):
     def close(self):
         self.sway.close_window(self.window)
 
-    def peak_memory(self):
-        """The most memory the program has held at once so far, in bytes (VmHWM)."""
-        with open("/proc/%d/status" % self.process.pid) as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1]) * 1024
-        raise E2EError("no VmHWM for the program's process")
-
-
 
 class ClipboardManager:
     """clipman, fed by wl-paste --watch, as a Wayland user runs it.

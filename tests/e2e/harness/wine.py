@@ -568,6 +568,8 @@ class App(x11.App):
 
     def __init__(self, wine, program, label, env=None):
         env = dict(wine.windows_env, **(env or {}))
+        # `wine` execs Wine's loader, which becomes the Windows process in
+        # place: the process started is lumiko.exe's own (peak_memory()).
         super().__init__(wine, ["wine", program], label, extra_env=env)
         try:
             self.frame, self.client = wine.places()
@@ -580,15 +582,6 @@ class App(x11.App):
 
     def client_rectangle(self):
         return self.client
-
-    def peak_memory(self):
-        """The most memory the program has held (VmHWM, bytes). `wine` execs Wine's loader, which becomes the
-        Windows process in place: the process started is lumiko.exe's own."""
-        with open("/proc/%d/status" % self.process.pid) as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1]) * 1024
-        raise E2EError("no VmHWM for process %d" % self.process.pid)
 
     def remaining(self):
         """The count of what is left as the window shows it. The probe is asked again while it reads no

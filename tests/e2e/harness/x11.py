@@ -262,6 +262,10 @@ class XServer(harness.Desktop):
         else:
             super().bring_in(app, path, text)
 
+    def drop_clipboard(self):
+        super().drop_clipboard()
+        self._hostile_owner = None
+
     def offer_primary(self, data):
         """Puts bytes on the PRIMARY selection, held by an xclip until drop_clipboard(); returns once it is there."""
         holder = subprocess.Popen(["xclip", "-selection", "primary", "-i", "-t", "UTF8_STRING", "-quiet"],
@@ -287,10 +291,55 @@ class XServer(harness.Desktop):
         finally:
             source.stop()
 
+    def offer_hostile(self, app, source):
+        """Offers the program a source of harness.hostile: a clipboard held by the tests' hostile owner
+        ($LUMIKO_E2E_HOSTILE_OWNER), pasted with Ctrl+V, or a huge drop from the raw drag source, made as
+        it is sent; or an assistive tool's write (harness.atspi)."""
+        kind = source["kind"]
+        if kind.startswith("atspi_"):
+            from harness import atspi
+            atspi.offer_hostile(app, source)
+            return
+        if kind == "huge_drop":
+            said = self.drop_text(app, "@pattern:%d" % source["size"])
+            if not said or not said[-1].startswith("finished "):
+                raise E2EError("the drop did not end in a drop: %s" % " / ".join(said))
+            return
+        self.hostile_owner(source)
+        self.key("ctrl+v")
+
+    def hostile_owner(self, source):
+        """Has the tests' hostile owner ($LUMIKO_E2E_HOSTILE_OWNER) take the clipboard as `source` (a paste source
+        of harness.hostile) says; returns it (a TalkingProgram: "request TARGET" as each request comes) once it
+        holds the clipboard."""
+        kind = source["kind"]
+        if kind == "slow_owner":
+            mode = ["slow", source["text"], str(round(source["delay"] * 1000))]
+        elif kind == "unfinished_incr":
+            mode = ["unfinished-incr"]
+        elif kind == "huge_clipboard":
+            mode = ["huge", str(source["size"])]
+        else:
+            raise NotImplementedError(kind)
+        path = os.environ.get("LUMIKO_E2E_HOSTILE_OWNER")
+        if not path or not os.access(path, os.X_OK):
+            raise E2EError("LUMIKO_E2E_HOSTILE_OWNER names no program")
+        owner = TalkingProgram(self, [path] + mode, "hostile-owner-" + kind)
+        self._clipboard_holders.append(owner.process)
+        owner.wait_for_line("the hostile owner to hold the clipboard", lambda line: line == "owner", START_TIMEOUT)
+        self._hostile_owner = selection_owner(self.display, b"CLIPBOARD")
+        return owner
+
     # --- clipboard ---------------------------------------------------------
 
+    # The window of the hostile owner offer_hostile() started, while it may hold the clipboard.
+    _hostile_owner = None
+
     def clipboard(self, target="UTF8_STRING"):
-        """The CLIPBOARD selection as bytes, or None when nobody holds it."""
+        """The CLIPBOARD selection as bytes, or None when nobody holds it, or while the hostile owner does (its
+        text is the program's to read: read here, it would stall or be read whole)."""
+        if self._hostile_owner is not None and selection_owner(self.display, b"CLIPBOARD") == self._hostile_owner:
+            return None
         done = self.run("xclip", "-selection", "clipboard", "-o", "-t", target, check=False)
         return done.stdout if done.returncode == 0 else None
 
@@ -312,13 +361,6 @@ class XServer(harness.Desktop):
         """Puts bytes on the CLIPBOARD as `target` alone (text/plain, say); returns once it is there."""
         self._offer_clipboard(data, target)
         wait_until("the clipboard to hold what was put there", lambda: self.clipboard(target) == data)
-
-    def offer_hostile(self, app, source):
-        """Offers the program one of harness.hostile's sources (HOSTILE)."""
-        if source["kind"].startswith("atspi_"):
-            from harness import atspi
-            return atspi.offer_hostile(app, source)
-        raise NotImplementedError(source["kind"])
 
     # --- pictures ----------------------------------------------------------
 
