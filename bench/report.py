@@ -353,20 +353,13 @@ def paste_size_name(size):
 
 def main():
     results = sys.argv[1]
-    if not os.path.exists(os.path.join(results, "startup.tsv")) and os.path.exists(
-            os.path.join(results, "wayland-paste.tsv")):
-        # bench/run.sh paste: the paste table alone.
-        table = Table()
-        paste_rows(table, results)
-        print("Lumiko xD on sway, a paste of a huge clipboard, " + machine(results))
-        print()
-        print(table.markdown())
-        return
     if not os.path.exists(os.path.join(results, "startup.tsv")):
-        # bench/run.sh windows: the Windows table alone.
+        # bench/run.sh paste or windows: that table alone.
+        paste = os.path.exists(os.path.join(results, "wayland-paste.tsv"))
         table = Table()
-        windows_rows(table, results)
-        print("Lumiko xD for Windows under Wine, " + machine(results))
+        (paste_rows if paste else windows_rows)(table, results)
+        print(("Lumiko xD on sway, a paste of a huge clipboard, " if paste
+               else "Lumiko xD for Windows under Wine, ") + machine(results))
         print()
         print(table.markdown())
         return

@@ -1,4 +1,4 @@
-#include "StatusMemo.h"
+#include "ShownStatusMemo.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -49,10 +49,7 @@ class AccessibleStatusMemoTest : public QObject
 private slots:
     void init()
     {
-        memo = std::make_unique<StatusMemo>();
-        memo->resize(389, 149);
-        memo->show();
-        memo->setFocus();
+        memo = ShownStatusMemo();
         QVERIFY(QTest::qWaitForWindowActive(memo.get()));
     }
     void cleanup() { memo.reset(); }

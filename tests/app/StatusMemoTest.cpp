@@ -1,4 +1,4 @@
-#include "StatusMemo.h"
+#include "ShownStatusMemo.h"
 
 #include "ControlCharacterCases.h"
 #include "X11Selection.h"
@@ -87,10 +87,7 @@ class StatusMemoTest : public QObject
 private slots:
     void init()
     {
-        memo = std::make_unique<StatusMemo>();
-        memo->resize(389, 149);
-        memo->show();
-        memo->setFocus();
+        memo = ShownStatusMemo();
         QVERIFY(QTest::qWaitForWindowActive(memo.get()));
     }
     void cleanup() { memo.reset(); }

@@ -339,19 +339,28 @@ int printVersion(const wchar_t *file)
     return 0;
 }
 
+// Has `owner` offer text on the clipboard, to be rendered only when asked
+// (delayed rendering); says so and fails when it cannot.
+bool offerToRender(HWND owner)
+{
+    if (!owner || !OpenClipboard(owner)) {
+        printLine(L"cannot open the clipboard");
+        return false;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, nullptr);
+    CloseClipboard();
+    return true;
+}
+
 // Puts text on the clipboard to be rendered when asked (delayed rendering)
 // and never renders it: the window that owns it reads no message until this
 // program's input ends, so a WM_RENDERFORMAT sent to it waits unanswered.
 int holdClipboardUnrendered()
 {
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    if (!owner || !OpenClipboard(owner)) {
-        printLine(L"cannot open the clipboard");
+    if (!offerToRender(owner))
         return 1;
-    }
-    EmptyClipboard();
-    SetClipboardData(CF_UNICODETEXT, nullptr);
-    CloseClipboard();
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) {
         printLine(L"cannot offer text");
         return 1;
@@ -417,13 +426,8 @@ int holdClipboardRendering(DWORD delay, const std::wstring &text)
     const HWND owner = RegisterClassW(&kind)
         ? CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, kind.hInstance, nullptr)
         : nullptr;
-    if (!owner || !OpenClipboard(owner)) {
-        printLine(L"cannot open the clipboard");
+    if (!offerToRender(owner))
         return 1;
-    }
-    EmptyClipboard();
-    SetClipboardData(CF_UNICODETEXT, nullptr);
-    CloseClipboard();
     const void *self = reinterpret_cast<void *>(static_cast<UINT_PTR>(GetCurrentThreadId()));
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // this thread's queue, for the quit to come to
