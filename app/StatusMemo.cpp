@@ -2,6 +2,7 @@
 
 #include "UseAccessibleInterface.h"
 #include "AccessibleStatusMemo.h"
+#include "Bell.h"
 #include "StatusLength.h"
 #include "Utf16.h"
 #include "WaylandSelection.h"
@@ -166,7 +167,7 @@ void StatusMemo::tell(const EditAnswer &answer)
     if (!answer.tells())
         return;
     if (answer.rings())
-        QApplication::beep();
+        RingBell();
     emit limitReached(FromUtf16(answer.description));
 }
 

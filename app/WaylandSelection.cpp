@@ -30,6 +30,7 @@ QString OfferedTextOf(QByteArray bytes)
 
 #ifdef LUMIKO_HAVE_WAYLAND
 
+#include "WaylandRoundTrip.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -40,22 +41,13 @@ QString OfferedTextOf(QByteArray bytes)
 
 #include <array>
 #include <cerrno>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Milliseconds left until `deadline`, none once it has passed.
-int LeftUntil(Clock::time_point deadline)
-{
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return int(std::max<decltype(left)>(left, 0));
-}
+using Clock = WaylandClock;
 
 // One offer the compositor introduced, and the types it named.
 struct Offer {
@@ -155,57 +147,6 @@ void OnPrimarySelection(void *data, zwlr_data_control_device_v1 *, zwlr_data_con
 
 const zwlr_data_control_device_v1_listener DeviceListener = {OnDataOffer, OnSelection, OnFinished,
                                                               OnPrimarySelection};
-
-// Handles the connection's events until `done` holds; false when the
-// deadline passes first or the connection fails. Never waits past the
-// deadline, whatever the compositor does.
-bool DispatchUntil(wl_display *display, const std::function<bool()> &done, Clock::time_point deadline)
-{
-    while (!done()) {
-        while (wl_display_prepare_read(display) != 0) {
-            if (wl_display_dispatch_pending(display) < 0)
-                return false;
-        }
-        if (done()) {
-            wl_display_cancel_read(display);
-            return true;
-        }
-        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-            wl_display_cancel_read(display);
-            return false;
-        }
-        pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-        const int polled = poll(&ready, 1, LeftUntil(deadline));
-        if (polled <= 0) {
-            wl_display_cancel_read(display);
-            if (polled < 0 && errno == EINTR)
-                continue;
-            return false;
-        }
-        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
-            return false;
-    }
-    return true;
-}
-
-void OnSyncDone(void *data, wl_callback *, uint32_t)
-{
-    *static_cast<bool *>(data) = true;
-}
-
-const wl_callback_listener SyncListener = {OnSyncDone};
-
-// A round trip within the deadline: everything the compositor had to tell
-// before it has been handled.
-bool RoundTrip(wl_display *display, Clock::time_point deadline)
-{
-    bool synced = false;
-    wl_callback *sync = wl_display_sync(display);
-    wl_callback_add_listener(sync, &SyncListener, &synced);
-    const bool done = DispatchUntil(display, [&synced] { return synced; }, deadline);
-    wl_callback_destroy(sync);
-    return done;
-}
 
 // Reads the holder's pipe until it closes it, OfferBytes wants no more, or
 // the deadline passes (then nothing was handed over in time).

@@ -92,8 +92,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # fonts-liberation; qt6-wayland is the Wayland platform plugin, loaded at run
 # time and so unseen by dpkg-shlibdeps, which finds the libraries and adds
 # them after these. qt6-translations-l10n holds Qt's Polish texts, also
-# loaded at run time.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-wayland, qt6-translations-l10n")
+# loaded at run time, as are libcanberra's PulseAudio player (which PipeWire's
+# PulseAudio server answers too) and the sound theme its bell comes from.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, qt6-wayland, qt6-translations-l10n, libcanberra-pulse, sound-theme-freedesktop")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

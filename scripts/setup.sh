@@ -17,8 +17,12 @@ run_packages=(
     qt6-translations-l10n
     # asking the X server who holds the clipboard after "Kopiuj"
     libxcb1-dev pkgconf
-    # reading a pasted Wayland clipboard in part (wayland-scanner comes with it)
+    # reading a pasted Wayland clipboard in part and ringing the compositor's
+    # bell (wayland-scanner comes with it)
     libwayland-dev
+    # the desktop's bell sound where the compositor rings none, played through
+    # PulseAudio or PipeWire's PulseAudio server
+    libcanberra-dev libcanberra-pulse
 )
 
 test_packages=(
@@ -50,6 +54,9 @@ test_packages=(
     # end to end on a headless GNOME Shell, with its Xwayland and the media
     # services its remote desktop and screen cast interfaces need
     gnome-shell xwayland pipewire wireplumber
+    # a private sound server for sway's session, where the bell is a sound:
+    # PipeWire's PulseAudio server, and pactl to hear what reaches it
+    pipewire-pulse pulseaudio-utils
     # sanitizers and fuzzing: the runtime of Debian's default clang, whichever
     # version that is (14 on Debian 12, 19 on Debian 13)
     clang libclang-rt-dev lld

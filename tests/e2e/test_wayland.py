@@ -74,6 +74,23 @@ class WindowTest(cases.SharedCases, WaylandTest):
         self.assertClipboard((typed + "Łódź").encode())
         app.screenshot("wayland-typed-polish")
 
+    def test_each_refused_key_plays_the_bell_sound_once(self):
+        # sway offers no bell of its own: the desktop's bell sound is what a
+        # sighted user hears, one playback a refusal.
+        app = self.start()
+        self.sway.type_text(cases.DIGITS)
+        bells = self.sway.bells()
+        self.sway.type_text("x")
+        wait_until("the bell sound", lambda: self.sway.bells() == bells + 1)
+        self.sway.type_text("y")
+        wait_until("the second bell sound", lambda: self.sway.bells() == bells + 2)
+        # A key that fits is no refusal.
+        self.sway.key("BackSpace")
+        self.sway.type_text("z")
+        app.click(BUTTON_COPY)
+        self.assertClipboard((cases.DIGITS[:69] + "z").encode())
+        self.assertEqual(self.sway.bells(), bells + 2, "one bell sound a refused key, none for a key that fits")
+
     def test_preview_shows_the_typed_lines(self):
         app = self.start()
         image = wait_until("the preview drawn", lambda: (lambda i: i if has_sun(i, 1) else None)(app.grab()))
@@ -156,6 +173,34 @@ class WindowTest(cases.SharedCases, WaylandTest):
 
 class HostileSourcesTest(hostile.HostileSources, WaylandTest):
     PLATFORM = "sway"
+
+
+class StalledSoundServerTest(WaylandTest):
+    """A sound server that never sets a stream going (PipeWire with no session manager): the bell waits on it,
+    the editor does not."""
+
+    def setUp(self):
+        self.desktop = sway.Sway("wayland-stalled-sound", sound_manager=False)
+        self.addCleanup(self.desktop.close)
+
+    def test_the_editor_goes_on_and_closes_while_the_bell_waits(self):
+        app = self.start()
+        self.sway.type_text(cases.DIGITS)
+        bells = self.sway.bells()
+        self.sway.type_text("x")
+        wait_until("the bell sound's stream", lambda: self.sway.bells() == bells + 1)
+        # Held up, the stream stays to be looked at: the program's, the
+        # theme's bell, under the desktop's volume for event sounds.
+        stream = self.sway.sound.streams()[0]
+        self.assertEqual({key: stream.get(key) for key in ("application.name", "event.id", "media.role")},
+                         {"application.name": "Lumiko xD", "event.id": "bell", "media.role": "event"})
+        self.sway.type_text("y")
+        self.sway.key("BackSpace")
+        self.sway.type_text("z")
+        app.click(BUTTON_COPY)
+        self.assertClipboard((cases.DIGITS[:69] + "z").encode())
+        app.close()
+        self.assertEqual(app.wait_exit(STEP_TIMEOUT + 5), 0, "exit code with the bell still waiting")
 
 
 class ClipboardHandOffTest(WaylandTest):

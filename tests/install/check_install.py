@@ -173,7 +173,8 @@ def check_package(args):
         depends = {re.split(r"[\s(:]", alternative.strip())[0]
                    for relation in fields["Depends"].split(",")
                    for alternative in relation.split("|")}
-        for needed in ("libqt6widgets6", "fonts-liberation", "qt6-wayland", "qt6-translations-l10n"):
+        for needed in ("libqt6widgets6", "fonts-liberation", "qt6-wayland", "qt6-translations-l10n",
+                       "libcanberra-pulse", "sound-theme-freedesktop"):
             check(needed in depends, f"Depends lacks {needed}: {fields['Depends']}")
 
         # "drwxr-xr-x root/root 0 2026-12-16 02:04 ./usr/bin/"

@@ -64,7 +64,8 @@ ID = r"""#!/bin/bash
 REAL_TOOLS = ("bash", "env", "awk", "cat", "printf")
 
 RUN_PACKAGES = ("cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland "
-                "fonts-liberation qt6-translations-l10n libxcb1-dev pkgconf libwayland-dev").split()
+                "fonts-liberation qt6-translations-l10n libxcb1-dev pkgconf libwayland-dev "
+                "libcanberra-dev libcanberra-pulse").split()
 
 
 class SetupTest(unittest.TestCase):

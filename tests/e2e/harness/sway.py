@@ -26,6 +26,7 @@ import subprocess
 import tempfile
 
 import harness
+from harness.sound import SoundServer, TOOLS as SOUND_TOOLS
 from harness.wayland_input import VirtualInput
 from harness import (run_client, ICON_SIZE, MAIN_TITLE, PREVIEW_LIST, SCREEN, WINDOW_SIZE, START_TIMEOUT, STEP_TIMEOUT, E2EError,
                      Image, _die_with_parent, _stop, artifacts_dir, require_tools, shows_sun, wait_until)
@@ -33,7 +34,7 @@ from harness import (run_client, ICON_SIZE, MAIN_TITLE, PREVIEW_LIST, SCREEN, WI
 APP_ID = "pl.lumiko.LumikoXD"
 UTF8_TEXT = "text/plain;charset=utf-8"
 
-TOOLS = ("sway", "wl-paste", "wl-copy", "grim", "setpriv")
+TOOLS = ("sway", "wl-paste", "wl-copy", "grim", "setpriv") + SOUND_TOOLS
 
 # Alt+F4 closes the focused window, as desktops bind it.
 SWAY_CONFIG = """\
@@ -65,7 +66,8 @@ def _unprivileged_user():
 class Sway(harness.Desktop):
     """A private headless sway with a lasting virtual keyboard and pointer on its seat."""
 
-    def __init__(self, name, width=SCREEN[0], height=SCREEN[1]):
+    def __init__(self, name, width=SCREEN[0], height=SCREEN[1], sound_manager=True):
+        """`sound_manager`: whether the sound server sets the program's streams going (harness.sound)."""
         require_tools(TOOLS)
         self.name = name
         self.user = _unprivileged_user()
@@ -73,6 +75,7 @@ class Sway(harness.Desktop):
         self.input = None
         self.ipc = None
         self.accessibility = None
+        self.sound = None
         self._clipboard_holders = []
         self._stopped = None  # a holder stopped after offering, and the types it offered
         self.folder = tempfile.mkdtemp(prefix="lumiko-wayland-")
@@ -94,6 +97,9 @@ class Sway(harness.Desktop):
             wait_until("sway's %dx%d output" % (width, height), lambda: self._output_is(width, height),
                        START_TIMEOUT)
             self.input = VirtualInput(os.path.join(self.runtime_dir, self.env["WAYLAND_DISPLAY"]), (width, height))
+            # sway rings no bell of its own: the program plays the desktop's
+            # bell sound, heard by what reaches the session's sound server.
+            self.sound = SoundServer(self, name, sound_manager)
         except BaseException:
             self.close()
             raise
@@ -286,6 +292,9 @@ class Sway(harness.Desktop):
 
     # --- pictures ----------------------------------------------------------
 
+    def bells(self):
+        return self.sound.sounds()
+
     def grab(self, x, y, width, height):
         """The pixels of a rectangle of the screen as an Image."""
         ppm = self.run("grim", "-t", "ppm", "-g", "%d,%d %dx%d" % (x, y, width, height), "-").stdout
@@ -307,6 +316,8 @@ class Sway(harness.Desktop):
             self.ipc.close()
         if self.accessibility is not None:
             self.accessibility.close()
+        if self.sound is not None:
+            self.sound.close()
         # The compositor last: its clients end with their connection to it.
         for process, _ in reversed(self.processes):
             _stop(process)
