@@ -476,7 +476,6 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
         const EditAnswer nothing = AnswerUnansweredPaste(Utf16View(document()->toRawText()), selection());
         apply(nothing);
         tell(nothing);
-        lastInsert = nothing.telling;
         return;
     }
     if (read.outcome != OfferRead::Outcome::Text)
@@ -488,9 +487,8 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
         // is announced (and the count's listeners heard) only as it ends.
         dropAnswerTold = ask(request);
         apply(dropAnswerTold);
-        lastInsert = dropAnswerTold.telling;
     } else {
-        lastInsert = put(request).telling;
+        put(request);
     }
     ensureCursorVisible();
 }
@@ -566,12 +564,11 @@ void StatusMemo::dropEvent(QDropEvent *event)
         forgetDrag();
         return;
     }
-    lastInsert = Telling::Nothing;
     dropAnswerTold = {};
     dropping = true;
     QPlainTextEdit::dropEvent(event);
     dropping = false;
-    answer(*event, lastInsert);
+    answer(*event, dropAnswerTold.telling);
     tell(dropAnswerTold);
     forgetDrag();
 }

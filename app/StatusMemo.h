@@ -119,7 +119,6 @@ private:
     const QMimeData *dragData = nullptr; // the drag over the editor
     OfferRead drag;                    // its text, read as it came over the editor
     bool dragReadItself = false;       // and read by the program itself: Qt is not to read it again
-    Telling lastInsert = Telling::Nothing; // what the last paste or drop was told
     EditAnswer dropAnswerTold;         // the answer to the drop under way, told when it ends
     bool dragRefusalTold = false;      // the user has heard the drag over the editor is refused
     // The clipboard's offer whose text did not come within the paste's
