@@ -231,6 +231,17 @@ private slots:
         QCOMPARE(memo->statusText(), QString("nowy\r\ntekst"));
     }
 
+    // An offer whose text comes at once and is empty was answered, with
+    // nothing: its holder is not told as silent, and nothing changes.
+    void anEmptyTextGivenAtOnceIsNoSilence()
+    {
+        QSignalSpy told(memo.get(), &StatusMemo::limitReached);
+        paste("ab");
+        paste(QString());
+        QCOMPARE(memo->statusText(), QString("ab"));
+        QCOMPARE(told.count(), 0);
+    }
+
     // Text some programs offer under one name only: text/plain with its charset.
     void textOfferedAsTextPlainUtf8IsPasted_data()
     {
