@@ -1,10 +1,12 @@
 #include "Clipboard.h"
 
-#include <EditorModel.h> // PastePatienceMs
-#include <OfferReading.h>
+#include "EditorModel.h" // PastePatienceMs
+#include "OfferReading.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -137,7 +139,13 @@ public:
         }
     }
 
-    const ReadText &text() const { return read; }
+    // The text read; throws what stopped the reading, if anything did.
+    const ReadText &text() const
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        return read;
+    }
 
     void release()
     {
@@ -156,25 +164,36 @@ private:
     static DWORD WINAPI run(void *data)
     {
         auto *reading = static_cast<Reading *>(data);
-        // Every call is made here, even the first look: Wine (8.0) asks the
-        // clipboard's owner to bring it up to date before any of them, and
-        // waits up to 5 s for an owner that does not answer.
-        if (IsClipboardFormatAvailable(CF_UNICODETEXT)) {
-            // Opened by this thread for this thread, whose own wait for it
-            // keeps nothing from painting.
-            OpenedClipboard clipboard(nullptr, false);
-            if (clipboard)
-                reading->read = openedClipboardText();
+        // Nothing thrown leaves the thread: a failure (no memory for the
+        // copy) is kept for the window's thread, which tells it.
+        try {
+            reading->read = readClipboard();
+        } catch (...) {
+            reading->failure = std::current_exception();
         }
         SetEvent(reading->done);
         reading->release();
         return 0;
     }
 
+    // Every call is made here, even the first look: Wine (8.0) asks the
+    // clipboard's owner to bring it up to date before any of them, and
+    // waits up to 5 s for an owner that does not answer.
+    static ReadText readClipboard()
+    {
+        if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
+            return {};
+        // Opened by this thread for this thread, whose own wait for it
+        // keeps nothing from painting.
+        OpenedClipboard clipboard(nullptr, false);
+        return clipboard ? openedClipboardText() : ReadText{};
+    }
+
     static constexpr SIZE_T ReaderStack = 1024 * 1024;
 
     HANDLE done;
     ReadText read;
+    std::exception_ptr failure; // what stopped the reading
     LONG references = 1;
 };
 
@@ -208,7 +227,7 @@ bool SetClipboardText(HWND owner, std::u16string_view text)
     return true;
 }
 
-ClipboardRead ClipboardText(HWND)
+ClipboardRead ClipboardText()
 {
     const ULONGLONG deadline = GetTickCount64() + RenderPatience;
     if (unfinished) {
@@ -224,7 +243,8 @@ ClipboardRead ClipboardText(HWND)
         unfinished = reading;
         return {{}, false};
     }
-    ClipboardRead result{reading->text().text, true, reading->text().goesOn};
-    reading->release();
-    return result;
+    // Let go however the reading ended, a failure thrown on to the paste.
+    const std::unique_ptr<Reading, void (*)(Reading *)> held(reading, [](Reading *r) { r->release(); });
+    const ReadText &read = reading->text();
+    return {read.text, true, read.goesOn};
 }

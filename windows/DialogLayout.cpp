@@ -2,7 +2,7 @@
 
 #include "Gdi.h"
 
-#include <PreviewGeometry.h>
+#include "PreviewGeometry.h"
 
 #include <cstdint>
 #include <cstring>

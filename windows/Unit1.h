@@ -4,7 +4,7 @@
 #include "EntryImage.h"
 #include "Gdi.h"
 
-#include <Telling.h>
+#include "Telling.h"
 
 #include <windows.h>
 
@@ -73,6 +73,11 @@ private:
 
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnCommand(int id, int code, HWND control);
+    INT_PTR OnDpiChanged(UINT newDpi, const RECT &suggested);
+    INT_PTR OnQueryEndSession();
+    INT_PTR OnEndSession(bool ending);
+    INT_PTR OnDestroy();
     void Create(HWND dialog);
     void CenterOnDesktop();
     void ScaleTo(UINT newDpi);

@@ -1,0 +1,68 @@
+#include "WindowsTyping.h"
+
+#include "IncomingCharacters.h"
+#include "Surrogates.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The action of a unit, and for a key the model answers, that key.
+TypedAction actionOf(char16_t typed)
+{
+    switch (typed) {
+    case 0x16:
+        return TypedAction::Paste;
+    case 0x1A:
+        return TypedAction::Undo;
+    case 0x01: // Ctrl+A
+    case 0x03: // Ctrl+C
+    case 0x18: // Ctrl+X
+        return TypedAction::EditorsOwn;
+    default:
+        return TypedAction::Nothing;
+    }
+}
+
+std::optional<EditKey> deletionOf(const TypedUnit &typed)
+{
+    if (typed.unit == 0x7F || (typed.unit == 0x08 && typed.ctrlBackspace))
+        return EditKey::WordBackspace;
+    if (typed.unit == 0x08)
+        return EditKey::Backspace;
+    return std::nullopt;
+}
+
+} // namespace
+
+TypedAnswer WindowsTyping::type(std::u16string_view text, TextSelection selection, TypedUnit typed)
+{
+    const char16_t unit = typed.unit;
+    const char16_t high = std::exchange(pendingHigh, char16_t(0));
+    EditRequest request{typed.fromInputMethod ? InputWay::InputMethod : InputWay::Typed, {}};
+    char16_t pair[2] = {high, unit};
+    if (unit == u'\r' || unit == u'\n') {
+        request.way = InputWay::Enter;
+    } else if (const std::optional<EditKey> key = deletionOf(typed)) {
+        request = {InputWay::Key, {}, *key};
+    } else if (IsHighSurrogate(unit)) {
+        pendingHigh = unit;
+        return {};
+    } else if (IsLowSurrogate(unit)) {
+        if (!high)
+            return {};
+        request.text = {pair, 2};
+    } else if (unit == u'\t' || !IsControlCharacter(unit)) {
+        request.text = {pair + 1, 1};
+    } else {
+        // A control character: no key of any layout types one as text.
+        return {actionOf(unit), {}};
+    }
+    return {TypedAction::Apply, keys.answer(text, selection, request, LineBreakForm::CrLf)};
+}
+
+EditAnswer WindowsTyping::answer(std::u16string_view text, TextSelection selection, const EditRequest &request)
+{
+    return keys.answer(text, selection, request, LineBreakForm::CrLf);
+}
