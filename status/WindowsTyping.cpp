@@ -4,6 +4,7 @@
 #include "Surrogates.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -36,8 +37,11 @@ std::optional<EditKey> deletionOf(const TypedUnit &typed)
 
 } // namespace
 
-TypedAnswer WindowsTyping::type(std::u16string_view text, TextSelection selection, TypedUnit typed)
+TypedAnswer WindowsTyping::type(std::u16string_view text, TextSelection selection, TypedUnit typed,
+                                std::u16string_view queued)
 {
+    if (!queued.empty())
+        return commit(text, selection, typed.unit, queued);
     const char16_t unit = typed.unit;
     const char16_t high = std::exchange(pendingHigh, char16_t(0));
     EditRequest request{typed.fromInputMethod ? InputWay::InputMethod : InputWay::Typed, {}};
@@ -60,6 +64,24 @@ TypedAnswer WindowsTyping::type(std::u16string_view text, TextSelection selectio
         return {actionOf(unit), {}};
     }
     return {TypedAction::Apply, keys.answer(text, selection, request, LineBreakForm::CrLf)};
+}
+
+// An input method's units, `first` and those queued behind it, as one
+// commit: a first half waiting before them goes with them, and one ending
+// them waits for its second.
+TypedAnswer WindowsTyping::commit(std::u16string_view text, TextSelection selection, char16_t first,
+                                  std::u16string_view queued)
+{
+    std::u16string units;
+    if (pendingHigh)
+        units += std::exchange(pendingHigh, char16_t(0));
+    units += first;
+    units += queued;
+    if (IsHighSurrogate(units.back())) {
+        pendingHigh = units.back();
+        units.pop_back();
+    }
+    return {TypedAction::Apply, keys.answer(text, selection, {InputWay::InputMethod, units}, LineBreakForm::CrLf)};
 }
 
 EditAnswer WindowsTyping::answer(std::u16string_view text, TextSelection selection, const EditRequest &request)

@@ -48,11 +48,18 @@ class WindowsTyping
 {
 public:
     // The answer to `typed` reaching the edit at `selection` of `text`.
-    TypedAnswer type(std::u16string_view text, TextSelection selection, TypedUnit typed);
+    // An input method posts its commit a unit a message: `queued` holds the
+    // units of it already queued behind `typed`, which the window took off
+    // its queue, so that the commit is judged whole, as one input, and told
+    // once with how much of it went in.
+    TypedAnswer type(std::u16string_view text, TextSelection selection, TypedUnit typed,
+                     std::u16string_view queued = {});
     // The answer to any other input (a paste, a key, another program's text).
     EditAnswer answer(std::u16string_view text, TextSelection selection, const EditRequest &request);
 
 private:
+    TypedAnswer commit(std::u16string_view text, TextSelection selection, char16_t first, std::u16string_view queued);
+
     KeyByKey keys;
     char16_t pendingHigh = 0; // a first half typed, waiting for its second
 };

@@ -133,6 +133,39 @@ std::u16string compositionResult(HWND edit)
     return text;
 }
 
+// The next posted message, left in the queue. A question another program
+// sends meanwhile (an assistive tool reading the editor, say) is answered
+// inside the peek, which may then report nothing although posted messages
+// still wait: it is asked again while the queue says so.
+bool peekPosted(MSG &next)
+{
+    for (int asked = 0; asked < 16; ++asked) {
+        if (PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE))
+            return true;
+        if (!(HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE))
+            return false;
+    }
+    return false;
+}
+
+// An input method posts its commit one unit a message (WM_IME_CHAR): the
+// units of it already queued behind the one being handled, taken off the
+// queue while they come next, so that the commit is judged as one input,
+// cut between characters and told once with how much went in. A flood is
+// taken only as far as an offer is read; the rest comes after. (Units typed
+// through SendInput, a WM_CHAR each, need no such gathering: the core keeps
+// what the keys before left, and a character they type goes in whole or
+// not at all, told once.)
+std::u16string queuedCommit(HWND edit)
+{
+    std::u16string units;
+    MSG next;
+    while (units.size() <= OfferReadUnits && peekPosted(next) && next.hwnd == edit && next.message == WM_IME_CHAR
+           && PeekMessageW(&next, edit, WM_IME_CHAR, WM_IME_CHAR, PM_REMOVE | PM_NOYIELD))
+        units += static_cast<char16_t>(next.wParam);
+    return units;
+}
+
 // The status editor's messages, one handler each.
 
 // Tab goes to the dialog manager, which moves the focus on; and entering
@@ -191,13 +224,15 @@ LRESULT onKeyDown(HWND edit, WindowsTyping &typing, WPARAM key, LPARAM lParam)
     return DefSubclassProc(edit, WM_KEYDOWN, key, lParam);
 }
 
-// A unit typed (WM_CHAR) or an input method's (WM_IME_CHAR): the core
-// answers it, or names the editor's command it stands for.
+// A unit typed (WM_CHAR) or an input method's (WM_IME_CHAR, with the rest
+// of its commit): the core answers it, or names the editor's command it
+// stands for.
 LRESULT onChar(HWND edit, WindowsTyping &typing, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const TypedUnit unit{static_cast<char16_t>(wParam), GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_BACK) < 0,
                          message == WM_IME_CHAR};
-    const TypedAnswer typed = typing.type(TextOf(edit), selectionFrom(selectionOf(edit)), unit);
+    const std::u16string queued = unit.fromInputMethod ? queuedCommit(edit) : std::u16string();
+    const TypedAnswer typed = typing.type(TextOf(edit), selectionFrom(selectionOf(edit)), unit, queued);
     switch (typed.action) {
     case TypedAction::Apply:
         apply(edit, typed.edit);
@@ -272,9 +307,11 @@ LRESULT onUndo(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     if (StandsAsMade(before, after, allowed))
         return undone;
     DefSubclassProc(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(AsWide(before)));
-    apply(edit, allowed);
+    // The edit's EM_REPLACESEL tells the window of the text it leaves; with
+    // nothing to replace, the text as it was is told here.
     if (!allowed.changesText())
         tellChanged(edit);
+    apply(edit, allowed);
     return undone;
 }
 

@@ -7,8 +7,8 @@
 namespace {
 
 // Each unit a Windows edit may be typed, at the end of "…ab" with one
-// character left: what the window does, and the text's last three units
-// after the answer is applied.
+// character left, and an input method's units queued behind one: what the
+// window does, and the text's last three units after the answer is applied.
 TEST(WindowsTyping, EachTypedUnitIsOneAnswer)
 {
     const std::u16string text = std::u16string(68, u'a') + u"b";
@@ -18,6 +18,7 @@ TEST(WindowsTyping, EachTypedUnitIsOneAnswer)
         TypedAction action;
         std::u16string after;
         Telling telling;
+        std::u16string queued = {};
     } cases[] = {
         {"a letter", {u'c'}, TypedAction::Apply, u"abc", Telling::Nothing},
         {"a Polish letter", {u'ż'}, TypedAction::Apply, u"abż", Telling::Nothing},
@@ -44,11 +45,18 @@ TEST(WindowsTyping, EachTypedUnitIsOneAnswer)
         {"U+001F", {0x1F}, TypedAction::Nothing, u"aab", Telling::Nothing},
         {"U+0080", {0x80}, TypedAction::Nothing, u"aab", Telling::Nothing},
         {"U+009F", {0x9F}, TypedAction::Nothing, u"aab", Telling::Nothing},
+        {"a commit of two, cut", {u'c', false, true}, TypedAction::Apply, u"abc", Telling::Cut, u"d"},
+        {"a committed flag, refused whole", {0xD83C, false, true}, TypedAction::Apply, u"aab", Telling::Refused,
+         u"\xDDF5\U0001F1F1"},
+        {"a committed letter and its accent, refused whole", {u'e', false, true}, TypedAction::Apply, u"aab",
+         Telling::Refused, u"\u0328"},
+        {"a commit of a letter and a line break, cut", {u'c', false, true}, TypedAction::Apply, u"abc",
+         Telling::Cut, u"\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         WindowsTyping typing;
-        const TypedAnswer answer = typing.type(text, {text.size(), text.size()}, c.typed);
+        const TypedAnswer answer = typing.type(text, {text.size(), text.size()}, c.typed, c.queued);
         EXPECT_EQ(answer.action, c.action);
         const std::u16string after = AppliedText(text, answer.edit);
         EXPECT_EQ(after.substr(after.size() < 3 ? 0 : after.size() - 3), c.after);
