@@ -9,8 +9,9 @@
 
 namespace {
 
-// The action of a unit, and for a key the model answers, that key.
-TypedAction actionOf(char16_t typed)
+// What a control character other than Enter, Tab and the deletions stands
+// for: Ctrl+V, Ctrl+Z, or one of the edit's own commands.
+TypedAction commandOf(char16_t typed)
 {
     switch (typed) {
     case 0x16:
@@ -26,6 +27,7 @@ TypedAction actionOf(char16_t typed)
     }
 }
 
+// The deletion a unit stands for: Backspace (Ctrl+H too), or Ctrl+Backspace.
 std::optional<EditKey> deletionOf(const TypedUnit &typed)
 {
     if (typed.unit == 0x7F || (typed.unit == 0x08 && typed.ctrlBackspace))
@@ -61,7 +63,7 @@ TypedAnswer WindowsTyping::type(std::u16string_view text, TextSelection selectio
         request.text = {pair + 1, 1};
     } else {
         // A control character: no key of any layout types one as text.
-        return {actionOf(unit), {}};
+        return {commandOf(unit), {}};
     }
     return {TypedAction::Apply, keys.answer(text, selection, request, LineBreakForm::CrLf)};
 }
