@@ -58,7 +58,8 @@ bool openPatiently(HWND owner, bool pumping = true)
 }
 
 // Open for as long as it lives.
-class OpenedClipboard {
+class OpenedClipboard
+{
 public:
     explicit OpenedClipboard(HWND owner, bool pumping = true) : opened(openPatiently(owner, pumping)) {}
     ~OpenedClipboard()
@@ -103,7 +104,8 @@ ReadText openedClipboardText()
 // the window need not wait for it longer than it chooses. Shared by that
 // thread and the window's, and freed by the last to let it go: a reading
 // the window gave up on ends when the clipboard's owner answers or ends.
-class Reading {
+class Reading
+{
 public:
     static Reading *start()
     {

@@ -14,7 +14,8 @@
 // The window of Lumiko xD. Its layout and the settings of every control are
 // the dialog template IDD_FORM1 in Unit1.rc; this class holds the controls
 // and the behaviour, and owns the fonts and images it draws with.
-class TForm1 {
+class TForm1
+{
 public:
     // Throws SystemError when the window cannot be made.
     explicit TForm1(HINSTANCE instance);

@@ -884,8 +884,8 @@ class WineEditorTest(cases.SharedCases, hostile.HostileSources, wine.TestCase):
 
     def test_units_typed_together_go_in_whole_or_not_at_all_told_once(self):
         """The shared characters typed key by key (cases.KEY_BY_KEY), their UTF-16 units sent all together in
-        one SendInput, as an emoji panel's click sends them: however the editor takes them (gathered, or some
-        before the rest come), the character goes in whole or not at all, with one beep and its description."""
+        one SendInput, as an emoji panel's click sends them: answered a unit at a time, the character goes in
+        whole or not at all, with one beep and its description."""
         tellings = self.startCountingTellings()
         for name, letters, character, copied, count, told in cases.KEY_BY_KEY:
             with self.subTest(name):
