@@ -92,11 +92,12 @@ ReadText openedClipboardText()
     const auto *text = static_cast<const char16_t *>(data ? GlobalLock(data) : nullptr);
     if (!text)
         return {};
+    // Unlocked however the copy ends, a failure to make it among them.
+    const std::unique_ptr<void, BOOL (*)(HGLOBAL)> locked(data, GlobalUnlock);
     // Ends at its first 0 or at the end of the memory, whichever comes first.
     const std::u16string_view read(text, std::min(GlobalSize(data) / sizeof(char16_t), OfferReadUnits + 1));
     ReadText copy{std::u16string(read.substr(0, read.find(u'\0'))), false};
     copy.goesOn = copy.text.size() > OfferReadUnits;
-    GlobalUnlock(data);
     return copy;
 }
 
