@@ -407,17 +407,24 @@ std::u16string AppliedText(std::u16string_view text, const EditAnswer &answer)
     return result;
 }
 
-EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, InputWay way,
-                            std::u16string_view typed, LineBreakForm form)
+EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, const EditRequest &request,
+                            LineBreakForm form)
 {
-    EditRequest request{way, typed};
+    if (!isTypedWay(request.way)) {
+        typing = false;
+        return AnswerInput(text, selection, request, form);
+    }
+    // What the keys before left is this editor's to say.
+    EditRequest typed = request;
+    typed.typedBefore = 0;
+    typed.refusedBefore = {};
     // The keys before count only while nothing else has changed the editor.
     const bool goesOn = typing && text == textLeft && selection == selectionLeft;
     if (goesOn && selection.empty()) {
-        request.typedBefore = selection.caret >= typedFrom ? selection.caret - typedFrom : 0;
-        request.refusedBefore = refused;
+        typed.typedBefore = selection.caret >= typedFrom ? selection.caret - typedFrom : 0;
+        typed.refusedBefore = refused;
     }
-    EditAnswer answer = AnswerInput(text, selection, request, form);
+    EditAnswer answer = AnswerInput(text, selection, typed, form);
     if (!goesOn || answer.replaced.start < typedFrom)
         typedFrom = answer.replaced.start;
     textLeft = AppliedText(text, answer);
@@ -425,6 +432,12 @@ EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, I
     refused = answer.refusedTail;
     typing = true;
     return answer;
+}
+
+EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, InputWay way,
+                            std::u16string_view typed, LineBreakForm form)
+{
+    return answer(text, selection, EditRequest{way, typed}, form);
 }
 
 EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, TextRange replaced,
@@ -473,6 +486,11 @@ EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view afte
 EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, LineBreakForm form)
 {
     return AnswerChangeMade(before, after, {0, before.size()}, form);
+}
+
+bool StandsAsMade(std::u16string_view before, std::u16string_view after, const EditAnswer &answer)
+{
+    return AppliedText(before, answer) == after;
 }
 
 DropTaking TakeDrop(Telling telling, bool offeredAsMove, bool copyAllowed)

@@ -125,24 +125,29 @@ struct EditAnswer {
 EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const EditRequest &request,
                        LineBreakForm form);
 
-// Text typed key by key, for one editor. What a reader takes for one
-// character may come over several keys: a surrogate pair as two units
-// (Windows sends each UTF-16 unit typed through SendInput as a key event of
-// its own), a flag as two code points and a family as five (X sends one
-// code point a key, and so does xdotool). Whatever the pace, the character
-// goes in whole or not at all: a key that joins the cluster before the
-// caret into one that does not fit takes back what the keys before put in
-// of it, and the keys after it that go on with it are refused with it, told
-// once. What AnswerInput needs to know of the keys before (EditRequest's
-// typedBefore and refusedBefore) is kept here, for as long as the editor
-// holds the text and selection the last answer left: any other change (a
-// click, another key, a paste) ends it. The editor applies every answer it
-// gets.
+// Every input to one editor, and what the keys typed just before left.
+// What a reader takes for one character may come over several keys: a
+// surrogate pair as two units (Windows sends each UTF-16 unit typed through
+// SendInput as a key event of its own), a flag as two code points and a
+// family as five (X sends one code point a key, and so does xdotool).
+// Whatever the pace, the character goes in whole or not at all: a key that
+// joins the cluster before the caret into one that does not fit takes back
+// what the keys before put in of it, and the keys after it that go on with
+// it are refused with it, told once. What AnswerInput needs to know of the
+// keys before (EditRequest's typedBefore and refusedBefore) is kept here,
+// for as long as the editor holds the text and selection the last answer
+// left; any other input (a click, another key, a paste) ends it. The editor
+// applies every answer it gets.
 class KeyByKey
 {
 public:
-    // The answer to `typed`, the text of one key, or of several keys
-    // gathered (way Typed or InputMethod), at `selection` of `text`.
+    // The answer to `request` at `selection` of `text`: text typed (way
+    // Typed or InputMethod), of one key or of several gathered, with what
+    // the keys before left; any other input answered as AnswerInput does,
+    // which ends what they left.
+    EditAnswer answer(std::u16string_view text, TextSelection selection, const EditRequest &request,
+                      LineBreakForm form);
+    // The same for `typed` coming `way`.
     EditAnswer answer(std::u16string_view text, TextSelection selection, InputWay way, std::u16string_view typed,
                       LineBreakForm form);
 
@@ -151,7 +156,7 @@ private:
     TextSelection selectionLeft;
     std::size_t typedFrom = 0; // where the keys typed since then began putting text in
     std::u16string refused;    // the last answer's refusedTail
-    bool typing = false;       // an answer was given, and these hold
+    bool typing = false;       // an answer to typed text was given, and these hold
 };
 
 // The text once `answer` is applied to `text`: for tests, fuzzers and an
@@ -181,13 +186,19 @@ constexpr int SilentReadMs = PastePatienceMs * 9 / 10;
 // of `replaced` is no part of the change. The answer is the edit the model
 // allows in its place: a change that only takes text away stands as made
 // (a deletion never breaks the limit), and anything else is answered as
-// another program's text would be (InputWay::OtherProgram). The change
-// stands when AppliedText(before, answer) is `after`; otherwise the editor
-// makes the answer's edit instead, or takes the change back.
+// another program's text would be (InputWay::OtherProgram).
+// One rule for every editor: a change that does not stand (StandsAsMade)
+// gives way to the model's edit, never to nothing. The editor puts `before`
+// back and makes the answer's edit there, one step its undo takes back, so
+// that the part of the change the model allows is kept: an undo that
+// brings back more than fits brings back what fits, told as a cut.
 EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, TextRange replaced,
                             LineBreakForm form);
 // The same for an editor that does not say where its text changed.
 EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, LineBreakForm form);
+// Whether the change from `before` to `after` stands as made, given the
+// model's `answer` to it: the answer's edit of `before` gives `after`.
+bool StandsAsMade(std::u16string_view before, std::u16string_view after, const EditAnswer &answer);
 
 // How a drop is taken once the model has answered its text (`telling`),
 // when its source offered it as a move (`offeredAsMove`) and whether it

@@ -1,5 +1,7 @@
 #include "Accessibility.h"
 
+#include "ErrorBox.h"
+
 #include <initguid.h>
 #include <oleacc.h>
 
@@ -131,12 +133,15 @@ std::vector<HWND> askedFirst;
 
 LRESULT CALLBACK namingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
-    // Named before the tool's proxy for the window is made, which reads it.
-    if (message == WM_GETOBJECT)
-        GivePendingNames();
-    else if (message == WM_NCDESTROY) {
+    if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, namingProc, NamingSubclassId);
         askedFirst.erase(std::remove(askedFirst.begin(), askedFirst.end(), window), askedFirst.end());
+    } else if (message == WM_GETOBJECT) {
+        // Named before the tool's proxy for the window is made, which reads it.
+        Guarded(GetParent(window), 0, [] {
+            GivePendingNames();
+            return 0;
+        });
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }

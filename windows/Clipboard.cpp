@@ -1,10 +1,12 @@
 #include "Clipboard.h"
 
-#include <EditorModel.h> // PastePatienceMs
-#include <OfferReading.h>
+#include "EditorModel.h" // PastePatienceMs
+#include "OfferReading.h"
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -56,7 +58,8 @@ bool openPatiently(HWND owner, bool pumping = true)
 }
 
 // Open for as long as it lives.
-class OpenedClipboard {
+class OpenedClipboard
+{
 public:
     explicit OpenedClipboard(HWND owner, bool pumping = true) : opened(openPatiently(owner, pumping)) {}
     ~OpenedClipboard()
@@ -89,11 +92,12 @@ ReadText openedClipboardText()
     const auto *text = static_cast<const char16_t *>(data ? GlobalLock(data) : nullptr);
     if (!text)
         return {};
+    // Unlocked however the copy ends, a failure to make it among them.
+    const std::unique_ptr<void, BOOL (*)(HGLOBAL)> locked(data, GlobalUnlock);
     // Ends at its first 0 or at the end of the memory, whichever comes first.
     const std::u16string_view read(text, std::min(GlobalSize(data) / sizeof(char16_t), OfferReadUnits + 1));
     ReadText copy{std::u16string(read.substr(0, read.find(u'\0'))), false};
     copy.goesOn = copy.text.size() > OfferReadUnits;
-    GlobalUnlock(data);
     return copy;
 }
 
@@ -101,7 +105,8 @@ ReadText openedClipboardText()
 // the window need not wait for it longer than it chooses. Shared by that
 // thread and the window's, and freed by the last to let it go: a reading
 // the window gave up on ends when the clipboard's owner answers or ends.
-class Reading {
+class Reading
+{
 public:
     static Reading *start()
     {
@@ -137,7 +142,13 @@ public:
         }
     }
 
-    const ReadText &text() const { return read; }
+    // The text read; throws what stopped the reading, if anything did.
+    const ReadText &text() const
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+        return read;
+    }
 
     void release()
     {
@@ -156,25 +167,36 @@ private:
     static DWORD WINAPI run(void *data)
     {
         auto *reading = static_cast<Reading *>(data);
-        // Every call is made here, even the first look: Wine (8.0) asks the
-        // clipboard's owner to bring it up to date before any of them, and
-        // waits up to 5 s for an owner that does not answer.
-        if (IsClipboardFormatAvailable(CF_UNICODETEXT)) {
-            // Opened by this thread for this thread, whose own wait for it
-            // keeps nothing from painting.
-            OpenedClipboard clipboard(nullptr, false);
-            if (clipboard)
-                reading->read = openedClipboardText();
+        // Nothing thrown leaves the thread: a failure (no memory for the
+        // copy) is kept for the window's thread, which tells it.
+        try {
+            reading->read = readClipboard();
+        } catch (...) {
+            reading->failure = std::current_exception();
         }
         SetEvent(reading->done);
         reading->release();
         return 0;
     }
 
+    // Every call is made here, even the first look: Wine (8.0) asks the
+    // clipboard's owner to bring it up to date before any of them, and
+    // waits up to 5 s for an owner that does not answer.
+    static ReadText readClipboard()
+    {
+        if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
+            return {};
+        // Opened by this thread for this thread, whose own wait for it
+        // keeps nothing from painting.
+        OpenedClipboard clipboard(nullptr, false);
+        return clipboard ? openedClipboardText() : ReadText{};
+    }
+
     static constexpr SIZE_T ReaderStack = 1024 * 1024;
 
     HANDLE done;
     ReadText read;
+    std::exception_ptr failure; // what stopped the reading
     LONG references = 1;
 };
 
@@ -208,7 +230,7 @@ bool SetClipboardText(HWND owner, std::u16string_view text)
     return true;
 }
 
-ClipboardRead ClipboardText(HWND)
+ClipboardRead ClipboardText()
 {
     const ULONGLONG deadline = GetTickCount64() + RenderPatience;
     if (unfinished) {
@@ -224,7 +246,8 @@ ClipboardRead ClipboardText(HWND)
         unfinished = reading;
         return {{}, false};
     }
-    ClipboardRead result{reading->text().text, true, reading->text().goesOn};
-    reading->release();
-    return result;
+    // Let go however the reading ended, a failure thrown on to the paste.
+    const std::unique_ptr<Reading, void (*)(Reading *)> held(reading, [](Reading *r) { r->release(); });
+    const ReadText &read = reading->text();
+    return {read.text, true, read.goesOn};
 }

@@ -27,4 +27,4 @@ struct ClipboardRead {
 // the program that holds it; meanwhile the window paints and answers other
 // programs, and keys wait their turn. Read as far as an offer is read
 // (OfferReadUnits) and one unit more.
-ClipboardRead ClipboardText(HWND owner);
+ClipboardRead ClipboardText();

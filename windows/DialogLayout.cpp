@@ -2,7 +2,7 @@
 
 #include "Gdi.h"
 
-#include <PreviewGeometry.h>
+#include "PreviewGeometry.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,8 @@ namespace {
 
 // A cursor over the template's words. The format is little-endian, as is
 // every Windows machine this program runs on.
-class TemplateReader {
+class TemplateReader
+{
 public:
     explicit TemplateReader(const void *data) : at(static_cast<const std::uint8_t *>(data)), start(at) {}
 

@@ -14,7 +14,8 @@
 // entry's last line; below it the list is plain (the entry's background,
 // then the window's below the entry), filled at each repaint rather than
 // held, so that a short status keeps a small picture.
-class EntryImage {
+class EntryImage
+{
 public:
     // All the entry's drawing depends on.
     struct Source {

@@ -1,9 +1,12 @@
 #include "ErrorBox.h"
 
+#include "SystemError.h"
 #include "WindowText.h"
 
-#include <ErrorMessage.h>
+#include "CommandError.h"
+#include "ErrorMessage.h"
 
+#include <exception>
 #include <string>
 
 namespace {
@@ -35,4 +38,23 @@ void ShowErrorBox(HWND owner, std::u16string_view message)
 {
     MessageBoxW(owner, AsWide(MessageWithFullStop(message)), AsWide(ApplicationTitle(executablePath(), platformLowerCase)),
                 MB_OK | MB_ICONERROR);
+}
+
+void ShowCurrentError(HWND owner) noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const SystemError &error) {
+            ShowErrorBox(owner, error.message());
+        } catch (const CommandError &error) {
+            ShowErrorBox(owner, error.message());
+        } catch (const std::exception &error) {
+            ShowErrorBox(owner, FromUtf8(error.what()));
+        } catch (...) {
+            ShowErrorBox(owner, u"Nieznany błąd");
+        }
+    } catch (...) {
+        MessageBoxW(owner, L"Nieznany błąd.", L"Lumiko xD", MB_OK | MB_ICONERROR);
+    }
 }

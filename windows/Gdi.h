@@ -41,7 +41,8 @@ using OwnedBitmap = GdiObject<HBITMAP>;
 
 // A memory device context, deleted with DeleteDC; what was selected into it
 // is put back first, so that the bitmap it drew on can be deleted in turn.
-class MemoryCanvas {
+class MemoryCanvas
+{
 public:
     MemoryCanvas() = default;
     explicit MemoryCanvas(HDC like) : canvas(CreateCompatibleDC(like)) {}
@@ -83,7 +84,8 @@ private:
 };
 
 // A window's device context, released with ReleaseDC.
-class WindowCanvas {
+class WindowCanvas
+{
 public:
     explicit WindowCanvas(HWND window) : window(window), canvas(GetDC(window)) {}
     ~WindowCanvas()
@@ -104,7 +106,8 @@ private:
 
 // An object selected into a device context for a scope, the one before it
 // put back at the end.
-class Selected {
+class Selected
+{
 public:
     Selected(HDC canvas, HGDIOBJ object) : canvas(canvas), previous(SelectObject(canvas, object)) {}
     ~Selected()

@@ -1,6 +1,6 @@
 #include "StatusIconImage.h"
 
-#include <StatusIconAlpha.h>
+#include "StatusIconAlpha.h"
 
 #include <algorithm>
 #include <cstdint>

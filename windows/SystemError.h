@@ -6,7 +6,8 @@
 #include <string>
 
 // A Windows call that failed, with the error code Windows gave for it.
-class SystemError : public std::exception {
+class SystemError : public std::exception
+{
 public:
     SystemError(const char *call, DWORD code) : function(call), error(code) {}
 

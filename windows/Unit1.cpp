@@ -11,16 +11,16 @@
 #include "WindowText.h"
 #include "resource.h"
 
-#include <AboutText.h>
-#include <CommandError.h>
-#include <Commands.h>
-#include <PreviewGeometry.h>
-#include <PreviewRules.h>
-#include <RefreshPeriod.h>
-#include <RemainingCount.h>
-#include <StatusLength.h>
-#include <Telling.h>
-#include <WindowPlacement.h>
+#include "AboutText.h"
+#include "CommandError.h"
+#include "Commands.h"
+#include "PreviewGeometry.h"
+#include "PreviewRules.h"
+#include "RefreshPeriod.h"
+#include "RemainingCount.h"
+#include "StatusLength.h"
+#include "Telling.h"
+#include "WindowPlacement.h"
 
 #include <algorithm>
 #include <exception>
@@ -152,7 +152,7 @@ INT_PTR CALLBACK TForm1::DialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         auto *form = reinterpret_cast<TForm1 *>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         // Nothing is thrown through the system's own frames: the failure is
-        // kept for the constructor.
+        // kept for the constructor, which tells it and ends the program.
         try {
             form->Create(dialog);
         } catch (...) {
@@ -168,7 +168,10 @@ INT_PTR CALLBACK TForm1::DialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         return TRUE;
     }
     auto *form = reinterpret_cast<TForm1 *>(GetWindowLongPtrW(dialog, DWLP_USER));
-    return form ? form->Dispatch(message, wParam, lParam) : FALSE;
+    if (!form)
+        return FALSE;
+    // Any other failure is told, and the window goes on.
+    return Guarded(dialog, INT_PTR(FALSE), [&] { return form->Dispatch(message, wParam, lParam); });
 }
 
 void TForm1::Create(HWND dialog)
@@ -355,17 +358,13 @@ void TForm1::LimitReached()
     reason.told(TextOf(Memo1));
 }
 
+// The window's messages, one handler each; FALSE for those left to the
+// dialog manager.
 INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED)
-            Click(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
-        else if (LOWORD(wParam) == IDC_MEMO1 && HIWORD(wParam) == EN_CHANGE)
-            StatusChanged();
-        // IDOK and IDCANCEL, which the dialog manager sends for Enter and
-        // Escape, are ignored: the window has no default or cancel button.
-        return TRUE;
+        return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
     case InputRefusedMessage:
         if (reinterpret_cast<HWND>(lParam) == Memo1)
             LimitReached();
@@ -382,53 +381,82 @@ INT_PTR TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
         // An assistive tool asks for the window: the controls' names first.
         GivePendingNames();
         return FALSE;
-    case WM_DPICHANGED: {
-        // Moved to a monitor of another resolution, or its scale changed: the
-        // frame Windows suggests, then everything inside laid out afresh.
-        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
-        SetWindowPos(Handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        try {
-            ScaleTo(HIWORD(wParam));
-        } catch (const SystemError &error) {
-            // The window stays as it was, at its old resolution, and says why.
-            ShowError(error.message());
-        }
-        return TRUE;
-    }
+    case WM_DPICHANGED:
+        return OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
     case WM_CLOSE:
         // Not the dialog's default, which would send IDCANCEL.
         Close();
         return TRUE;
     case WM_QUERYENDSESSION:
-        // The window holds nothing that a close would lose: the session may
-        // end, and an installer may close the program to replace it.
-        SetWindowLongPtrW(Handle, DWLP_MSGRESULT, TRUE);
-        return TRUE;
+        return OnQueryEndSession();
     case WM_ENDSESSION:
-        // The user logs off or shuts down, or an installer's restart manager
-        // closes the program (ENDSESSION_CLOSEAPP) to replace it: closed as
-        // the close button does, what was copied left on the clipboard.
-        if (wParam)
-            Close();
-        return TRUE;
+        return OnEndSession(wParam != FALSE);
     case WM_DESTROY:
-        KillTimer(Handle, Timer1);
-        // Image1 lets go of the form's image, which goes with the form.
-        SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, 0);
-        if (reason.holds())
-            SetAccessibleDescription(Memo1, {});
-        // The annotations go with the controls they describe.
-        ForgetAccessibleAnnotations(LabelRemaining, CHILDID_SELF);
-        ForgetAccessibleAnnotations(ListboxFriends, 1);
-        for (const HWND named : {Memo1, Edit1, ListboxFriends})
-            ForgetAccessibleAnnotations(named, CHILDID_SELF);
-        Handle = nullptr;
-        PostQuitMessage(0);
-        return TRUE;
+        return OnDestroy();
     default:
         return FALSE;
     }
+}
+
+INT_PTR TForm1::OnCommand(int id, int code, HWND control)
+{
+    if (code == BN_CLICKED)
+        Click(id, control);
+    else if (id == IDC_MEMO1 && code == EN_CHANGE)
+        StatusChanged();
+    // IDOK and IDCANCEL, which the dialog manager sends for Enter and
+    // Escape, are ignored: the window has no default or cancel button.
+    return TRUE;
+}
+
+// Moved to a monitor of another resolution, or its scale changed: the
+// frame Windows suggests, then everything inside laid out afresh.
+INT_PTR TForm1::OnDpiChanged(UINT newDpi, const RECT &suggested)
+{
+    SetWindowPos(Handle, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    try {
+        ScaleTo(newDpi);
+    } catch (const SystemError &error) {
+        // The window stays as it was, at its old resolution, and says why.
+        ShowError(error.message());
+    }
+    return TRUE;
+}
+
+// The window holds nothing that a close would lose: the session may end,
+// and an installer may close the program to replace it.
+INT_PTR TForm1::OnQueryEndSession()
+{
+    SetWindowLongPtrW(Handle, DWLP_MSGRESULT, TRUE);
+    return TRUE;
+}
+
+// The user logs off or shuts down, or an installer's restart manager
+// closes the program (ENDSESSION_CLOSEAPP) to replace it: closed as the
+// close button does, what was copied left on the clipboard.
+INT_PTR TForm1::OnEndSession(bool ending)
+{
+    if (ending)
+        Close();
+    return TRUE;
+}
+
+INT_PTR TForm1::OnDestroy()
+{
+    KillTimer(Handle, Timer1);
+    // Image1 lets go of the form's image, which goes with the form.
+    SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, 0);
+    if (reason.holds())
+        SetAccessibleDescription(Memo1, {});
+    // The annotations go with the controls they describe.
+    ForgetAccessibleAnnotations(LabelRemaining, CHILDID_SELF);
+    ForgetAccessibleAnnotations(ListboxFriends, 1);
+    for (const HWND named : {Memo1, Edit1, ListboxFriends})
+        ForgetAccessibleAnnotations(named, CHILDID_SELF);
+    Handle = nullptr;
+    PostQuitMessage(0);
+    return TRUE;
 }
 
 // Closes the window, once the command under way, if any, has finished.

@@ -4,7 +4,7 @@
 #include "EntryImage.h"
 #include "Gdi.h"
 
-#include <Telling.h>
+#include "Telling.h"
 
 #include <windows.h>
 
@@ -14,7 +14,8 @@
 // The window of Lumiko xD. Its layout and the settings of every control are
 // the dialog template IDD_FORM1 in Unit1.rc; this class holds the controls
 // and the behaviour, and owns the fonts and images it draws with.
-class TForm1 {
+class TForm1
+{
 public:
     // Throws SystemError when the window cannot be made.
     explicit TForm1(HINSTANCE instance);
@@ -73,6 +74,11 @@ private:
 
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnCommand(int id, int code, HWND control);
+    INT_PTR OnDpiChanged(UINT newDpi, const RECT &suggested);
+    INT_PTR OnQueryEndSession();
+    INT_PTR OnEndSession(bool ending);
+    INT_PTR OnDestroy();
     void Create(HWND dialog);
     void CenterOnDesktop();
     void ScaleTo(UINT newDpi);

@@ -4,11 +4,8 @@
 #include "ErrorBox.h"
 #include "SystemError.h"
 #include "Unit1.h"
-#include "WindowText.h"
 
 #include <commctrl.h>
-
-#include <exception>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
@@ -20,10 +17,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
             throw SystemError("InitCommonControlsEx", GetLastError() ? GetLastError() : ERROR_DLL_INIT_FAILED);
         TForm1 Form1(instance);
         return Form1.Run(show);
-    } catch (const SystemError &error) {
-        ShowErrorBox(nullptr, error.message());
-    } catch (const std::exception &error) {
-        ShowErrorBox(nullptr, FromUtf8(error.what()));
+    } catch (...) {
+        ShowCurrentError(nullptr);
     }
     return 1;
 }

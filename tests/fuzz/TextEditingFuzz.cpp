@@ -7,13 +7,12 @@
 // editor model (as both editors give them) keeps the status within the
 // limit, its line breaks whole and out every control character, and every
 // cut told.
-#include "EditorInput.h"
 #include "EditorModel.h"
 #include "GraphemeClusters.h"
 #include "StatusLength.h"
-#include "TextEditing.h"
-#include "EditorModel.h"
 #include "Surrogates.h"
+#include "TextEditing.h"
+#include "WindowsTyping.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -50,13 +49,13 @@ const char16_t Offered[] = {u'a', u' ', u'.', u'\t', u'\r', u'\n', 0x0B, 0x0C, 0
 // Each few bytes one input to the editor model, applied as an editor
 // applies its answers, in the line-break form of `form`. Typed characters
 // come as a Windows edit gets them, one code unit a message through
-// ActionForTyped, TypedCharacters and RequestForTyped, and are answered
-// with what the keys before left (KeyByKey).
+// WindowsTyping, or as Qt's key text, one unit a key; every input is
+// answered with what the keys before left (KeyByKey).
 void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm form)
 {
     std::u16string text;
     TextSelection selection;
-    TypedCharacters typed;
+    WindowsTyping windows;
     KeyByKey keys;
     std::size_t at = 0;
     const auto next = [&] { return at < size ? data[at++] : std::uint8_t(0); };
@@ -64,19 +63,18 @@ void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm 
         const std::uint8_t op = next();
         std::u16string incoming;
         EditRequest request;
+        std::optional<TypedUnit> typedUnit;
         switch (op % 5) {
         case 0: {
             char16_t c = char16_t(next() | (next() << 8));
             if (c < 0x4000)
                 c = Offered[c % std::size(Offered)];
-            // From the unit to the request as the Windows editor makes it.
-            const TypedAction action = ActionForTyped(c, op & 0x80);
-            if (action == TypedAction::Insert)
-                incoming = typed.take(c);
-            const std::optional<EditRequest> typedRequest = RequestForTyped(action, incoming);
-            if (!typedRequest)
-                continue;
-            request = *typedRequest;
+            if (form == LineBreakForm::CrLf) {
+                typedUnit = {c, (op & 0x80) != 0};
+                break;
+            }
+            incoming = std::u16string(1, c);
+            request = {InputWay::Typed, incoming};
             break;
         }
         case 1:
@@ -99,9 +97,17 @@ void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm 
             selection = {next() % (text.size() + 1), next() % (text.size() + 1)};
             continue;
         }
-        const bool typedText = op % 5 == 0 && (request.way == InputWay::Typed || request.way == InputWay::InputMethod);
-        const EditAnswer answer = typedText ? keys.answer(text, selection, request.way, request.text, form)
-                                            : AnswerInput(text, selection, request, form);
+        const bool typedText = op % 5 == 0 || request.way == InputWay::InputMethod;
+        EditAnswer answer;
+        if (typedUnit) {
+            TypedAnswer typed = windows.type(text, selection, *typedUnit);
+            if (typed.action != TypedAction::Apply)
+                continue;
+            answer = std::move(typed.edit);
+        } else {
+            answer = form == LineBreakForm::CrLf ? windows.answer(text, selection, request)
+                                                 : keys.answer(text, selection, request, form);
+        }
         check(answer.replaced.start <= answer.replaced.end && answer.replaced.end <= text.size(), "the edit lies in the text");
         check(answer.remaining >= 0, "the count is never below zero");
         check(answer.wentIn <= answer.offered || request.way == InputWay::Key, "no more goes in than was offered");

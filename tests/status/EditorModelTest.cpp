@@ -1,10 +1,10 @@
 #include "EditorModel.h"
 
 #include "ControlCharacterCases.h"
-#include "EditorInput.h"
 #include "ConvertLineBreaks.h"
 #include "StatusLength.h"
 #include "Surrogates.h"
+#include "WindowsTyping.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +184,8 @@ TEST(EditorModel, TheLineBeforeTheCaretJoinsWhatGoesIn)
 // How the keys for one character reach an editor: each code point its own
 // key (X, xdotool), each UTF-16 unit its own key (Windows' SendInput, a
 // surrogate pair as two WM_CHAR), all of them gathered into one answer
-// (queued together), or in two batches split inside a surrogate pair.
+// (queued together, or one commit of an input method), or in two batches
+// (two commits, or key texts of several code points).
 enum class Pace { CodePoints, Units, Gathered, TwoBatches };
 
 const char *nameOf(Pace pace)
@@ -215,9 +216,9 @@ std::vector<std::u16string> keysOf(const std::u16string &typed, Pace pace)
         keys.push_back(typed);
         break;
     case Pace::TwoBatches: {
-        // Inside the middle pair, or on it: a first half ends the first batch.
+        // Between code points, the middle one ending the first batch.
         std::size_t half = typed.size() / 2;
-        if (half > 0 && !IsHighSurrogate(typed[half - 1]) && IsHighSurrogate(typed[half]))
+        if (half > 0 && IsSurrogatePairAt(typed, half - 1))
             ++half;
         keys.push_back(typed.substr(0, half));
         keys.push_back(typed.substr(half));
@@ -231,19 +232,23 @@ std::vector<std::u16string> keysOf(const std::u16string &typed, Pace pace)
 struct TypingEditor {
     std::u16string text;
     TextSelection selection;
-    KeyByKey keys;
-    TypedCharacters halves; // a first half held for its second, as the Windows editor holds it
+    // A key of one unit comes as the Windows editor gets it, its surrogate
+    // halves paired there; a key of more as the Qt editor gets it.
+    WindowsTyping typing;
     int bells = 0;
     std::u16string description;
 
     void type(const std::u16string &key)
     {
-        std::u16string paired;
-        for (const char16_t unit : key)
-            paired += halves.take(unit);
-        if (paired.empty())
-            return;
-        const EditAnswer answer = keys.answer(text, selection, InputWay::Typed, paired, LineBreakForm::CrLf);
+        EditAnswer answer;
+        if (key.size() == 1) {
+            TypedAnswer typed = typing.type(text, selection, {key[0]});
+            if (typed.action != TypedAction::Apply)
+                return;
+            answer = std::move(typed.edit);
+        } else {
+            answer = typing.answer(text, selection, {InputWay::Typed, key});
+        }
         text = AppliedText(text, answer);
         selection = answer.selection;
         bells += answer.rings() ? 1 : 0;
@@ -372,33 +377,44 @@ TEST(EditorModel, AWholeTextOfNothingEmptiesTheEditor)
 }
 
 // A change seen only once made (the editor's own undo, a tool's edit):
-// whether it stands, and the text the model allows in its place.
+// whether it stands, and the text the model allows in its place, which the
+// editor makes instead: what fits of it is kept, and told.
 TEST(EditorModel, AChangeMadePastTheModelStandsOnlyWithinTheRules)
 {
     const std::u16string full = repeated(u'x', 70);
     const std::u16string smile = u"\U0001F600";
     const std::u16string grin = u"\U0001F601";
+    const std::u16string cut = u"Wstawiono 70 z 75 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków.";
     const struct {
         const char *name;
         std::u16string before;
         std::u16string after;
+        bool stands;
         std::u16string allowed;
+        std::u16string told;
     } cases[] = {
-        {"a deletion stands", u"abc", u"ac", u"ac"},
-        {"an undo back to a full status stands", repeated(u'x', 69), full, full},
+        {"a deletion stands", u"abc", u"ac", true, u"ac", u""},
+        {"an undo back to a full status stands", repeated(u'x', 69), full, true, full, u""},
         {"an undo bringing back a line break that fits stands", repeated(u'x', 68), repeated(u'x', 68) + u"\r\n",
-         repeated(u'x', 68) + u"\r\n"},
-        {"an undo past the limit does not", full, full + u"x", full},
+         true, repeated(u'x', 68) + u"\r\n", u""},
+        {"an undo past the limit does not", full, full + u"x", false, full,
+         u"Wstawiono 0 z 1 znaku. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
         {"an undo bringing back a line break with one left does not", repeated(u'x', 69),
-         repeated(u'x', 69) + u"\r\n", repeated(u'x', 69)},
-        {"an undo of 75 where 70 fit is cut", u"", repeated(u'y', 75), repeated(u'y', 70)},
-        {"a control character put in is left out", u"ab", u"a\x07zb", u"azb"},
-        {"one emoji for another stands", u"a" + smile, u"a" + grin, u"a" + grin},
-        {"a line break beside a line break stands", u"a\r\nb", u"a\r\n\r\nb", u"a\r\n\r\nb"},
+         repeated(u'x', 69) + u"\r\n", false, repeated(u'x', 69),
+         u"Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."},
+        {"an undo of 75 where 70 fit keeps 70", u"", repeated(u'y', 75), false, repeated(u'y', 70), cut},
+        {"an undo of 75 beside what stays keeps what fits", u"ab", u"a" + repeated(u'y', 75) + u"b", false,
+         u"a" + repeated(u'y', 68) + u"b", u"Wstawiono 68 z 75 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
+        {"a control character put in is left out", u"ab", u"a\x07zb", false, u"azb", u""},
+        {"one emoji for another stands", u"a" + smile, u"a" + grin, true, u"a" + grin, u""},
+        {"a line break beside a line break stands", u"a\r\nb", u"a\r\n\r\nb", true, u"a\r\n\r\nb", u""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AppliedText(c.before, AnswerChangeMade(c.before, c.after, LineBreakForm::CrLf)), c.allowed);
+        const EditAnswer answer = AnswerChangeMade(c.before, c.after, LineBreakForm::CrLf);
+        EXPECT_EQ(StandsAsMade(c.before, c.after, answer), c.stands);
+        EXPECT_EQ(AppliedText(c.before, answer), c.allowed);
+        EXPECT_EQ(answer.description, c.told);
     }
     // Where the editor says it changed: a paragraph separator typed into "ab".
     const EditAnswer typed = AnswerChangeMade(u"ab", u"a\u2029b", {1, 1}, LineBreakForm::ParagraphSeparator);

@@ -98,7 +98,7 @@
 //                                  string as NAME=VALUE, one a line
 //   lumiko_probe hold-clipboard-while-copying TITLE MS [close]
 //                                  opens the clipboard and prints "held"; once
-//                                  the window's control 104 (the result field)
+//                                  the window's result field (IDC_EDIT1)
 //                                  holds text, keeps it MS milliseconds more,
 //                                  closes it and prints "released". With close,
 //                                  it posts WM_CLOSE to the window as soon as the
@@ -134,6 +134,8 @@
 //                                  number such as 1, ENDSESSION_CLOSEAPP), prints
 //                                  its answer, 1 or 0, and on 1 tells it that the
 //                                  session ends (WM_ENDSESSION)
+#include "resource.h"
+
 #include <windows.h>
 #include <oleacc.h>
 #include <psapi.h>
@@ -445,7 +447,7 @@ int holdClipboardWhileCopying(const wchar_t *title, int milliseconds, bool close
 {
     const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     const HWND window = FindWindowW(nullptr, title);
-    const HWND field = window ? GetDlgItem(window, 104) : nullptr;
+    const HWND field = window ? GetDlgItem(window, IDC_EDIT1) : nullptr;
     if (!field || !OpenClipboard(owner)) {
         printLine(L"cannot open the clipboard");
         return 1;

@@ -884,8 +884,8 @@ class WineEditorTest(cases.SharedCases, hostile.HostileSources, wine.TestCase):
 
     def test_units_typed_together_go_in_whole_or_not_at_all_told_once(self):
         """The shared characters typed key by key (cases.KEY_BY_KEY), their UTF-16 units sent all together in
-        one SendInput, as an emoji panel's click sends them: however the editor takes them (gathered, or some
-        before the rest come), the character goes in whole or not at all, with one beep and its description."""
+        one SendInput, as an emoji panel's click sends them: answered a unit at a time, the character goes in
+        whole or not at all, with one beep and its description."""
         tellings = self.startCountingTellings()
         for name, letters, character, copied, count, told in cases.KEY_BY_KEY:
             with self.subTest(name):
@@ -976,6 +976,29 @@ class WineEditorTest(cases.SharedCases, hostile.HostileSources, wine.TestCase):
                 WINE.send_to_memo(message)
                 WINE.wait_for_memo(after)
                 self.assertClipboard(copied.encode())
+
+    def test_ctrl_z_takes_back_what_went_in_and_again_brings_back_no_more(self):
+        """The edit's one-step undo, judged by the model: Ctrl+Z takes back what a cut paste put in, and
+        Ctrl+Z again (the edit's undo of its undo) brings back what went in and no more; neither is told,
+        as each stands as made."""
+        tellings = self.startCountingTellings()
+        WINE.put_text_into_memo("settext", "a" * 60)   # a new text: nothing to undo before it
+        WINE.wait_for_memo("a" * 60)
+        WINE.key("ctrl+End")
+        self.waitForMemo("a" * 60, 60)
+        WINE.set_clipboard("b" * 20)
+        beeps, descriptions = tellings()
+        WINE.key("ctrl+v")
+        self.waitForMemo("a" * 60 + "b" * 10, 70)
+        cut = "Wstawiono 10 z 20 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."
+        wait_until("one beep and the cut told", lambda: tellings() == (beeps + 1, descriptions + [cut]))
+        WINE.key("ctrl+z")
+        WINE.wait_for_memo("a" * 60)
+        self.assertEqual(self.app.remaining(), "Zostało 10 znaków")
+        WINE.key("ctrl+z")
+        WINE.wait_for_memo("a" * 60 + "b" * 10)
+        self.assertEqual(self.app.remaining(), "Zostało 0 znaków")
+        self.assertEqual(tellings()[0], beeps + 1, "an undo that stands is not told")
 
 if __name__ == "__main__":
     sys.exit(harness.run_tests("Wine end-to-end tests"))
