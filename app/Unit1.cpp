@@ -285,8 +285,8 @@ void TForm1::showRemaining()
     // says the count itself: the announcement waits for the end of the
     // edit's handling.
     if (AnnouncesCount(CountVoice::StatusBar, shownRemaining, remaining)) {
-        countToAnnounce = true;
-        QMetaObject::invokeMethod(this, &TForm1::announceCountAtNothing, Qt::QueuedConnection);
+        countToAnnounce = remaining;
+        QMetaObject::invokeMethod(this, &TForm1::announceCount, Qt::QueuedConnection);
     }
     shownRemaining = remaining;
     // What a cut or a refusal made the editor's description say holds until
@@ -298,16 +298,19 @@ void TForm1::showRemaining()
         Memo1->setAccessibleDescription(memoDescription);
 }
 
-void TForm1::announceCountAtNothing()
+void TForm1::announceCount()
 {
-    if (std::exchange(countToAnnounce, false) && shownRemaining == 0)
+    // Not when a later edit has changed the count meanwhile: the count it
+    // came to was decided on then.
+    const int count = std::exchange(countToAnnounce, -1);
+    if (count >= 0 && count == shownRemaining)
         announcer->announce(LabelRemaining, LabelRemaining->text());
 }
 
 void TForm1::announceLimit(const QString &message)
 {
     // The core's words say what was refused or cut, why, and what is left.
-    countToAnnounce = false;
+    countToAnnounce = -1;
     reason.told(Utf16View(Memo1->statusText()));
     // The editor's description says it for as long as it is news, for a
     // screen reader asked where the user is (Orca's KP_Enter). A second

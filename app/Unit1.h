@@ -82,7 +82,7 @@ private:
     void announceLimit(const QString &message);
     // Announces the count once it has come down to nothing, unless the
     // edit's own telling (announceLimit) has said so since.
-    void announceCountAtNothing();
+    void announceCount();
 
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
@@ -97,7 +97,7 @@ private:
     QString memoDescription;   // Memo1's own accessible description, from Unit1.ui
     Announcer *announcer = nullptr;
     int shownRemaining = -1;      // the count as last shown
-    bool countToAnnounce = false;  // the count came down to nothing and has not been told
+    int countToAnnounce = -1;      // the count to announce once the edit is handled, -1 for none
     ToldReason reason;         // the cut or refusal Memo1's description tells of, until the text changes
     std::function<void()> afterFirstFrame;
     bool centreWhenFramed = false;   // the frame came too late to be centred before showing
