@@ -2,6 +2,7 @@
 
 #include "UseAccessibleInterface.h"
 #include "AccessibleStatusMemo.h"
+#include "KeyText.h"
 #include "Bell.h"
 #include "StatusLength.h"
 #include "Utf16.h"
@@ -294,21 +295,10 @@ std::optional<EditKey> StatusMemo::editKey(const QKeyEvent &event) const
 
 bool StatusMemo::typesText(const QKeyEvent &event)
 {
-    // As Qt's editor judges it (QInputControl::isAcceptableInput): a format
-    // character (a zero-width non-joiner or joiner, a direction mark) is
-    // text, whatever is held, as Windows keyboards type them with
-    // Ctrl+Shift; otherwise a shortcut held with Ctrl types nothing; Tab
-    // moves the focus; text of control characters alone is no text, while
-    // private use and surrogates are.
-    const QString text = event.text();
-    if (!text.isEmpty() && text.front().category() == QChar::Other_Format)
-        return true;
     const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-        return false;
-    if (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab)
-        return false;
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() != QChar::Other_Control || c == u'\t'; });
+    const bool control = modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+    return KeyTypesText(Utf16View(event.text()), control, tab);
 }
 
 void StatusMemo::keyPressEvent(QKeyEvent *event)

@@ -68,7 +68,7 @@ private:
     void putToolAnswer(const EditAnswer &answer);
     // The key as the model knows it, when it is one of the editing or moving keys.
     std::optional<EditKey> editKey(const QKeyEvent &event) const;
-    // Whether Qt's editor would take the key's text as typed text.
+    // Whether the key's text is typed text (KeyTypesText).
     static bool typesText(const QKeyEvent &event);
     // A change to the document that did not come through the model (a
     // program's setPlainText, the editor's own undo, redo and deletions, a
