@@ -100,7 +100,7 @@ StatusMemo::StatusMemo(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         if (!applying)
             // Two before one judging: where is not known.
-            changed = changed ? ChangedRange{-1, 0, 0} : ChangedRange{position, removed, added};
+            changed = changed ? ReportedChange{} : ReportedChange{position, removed, added};
     });
     connect(document(), &QTextDocument::contentsChanged, this, &StatusMemo::checkChange);
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] {
@@ -215,27 +215,12 @@ void StatusMemo::checkChange()
 {
     if (applying)
         return;
-    const std::optional<ChangedRange> range = std::exchange(changed, std::nullopt);
+    const ReportedChange change = std::exchange(changed, std::nullopt).value_or(ReportedChange{});
     const QString now = document()->toRawText();
     if (now == approved)
         return;
-    // Where the document said it changed. Qt counts the document's closing
-    // paragraph separator, which its raw text does not hold, in a change
-    // that reaches the end; a range not told, or that does not add up, is
-    // taken as all of it.
-    std::size_t start = 0;
-    auto end = std::size_t(approved.size());
-    if (range && range->position >= 0) {
-        start = std::size_t(std::clamp<qsizetype>(range->position, 0, std::min(approved.size(), now.size())));
-        end = std::min(start + std::size_t(std::max(range->removed, 0)), std::size_t(approved.size()));
-        const auto addedEnd = std::min(start + std::size_t(std::max(range->added, 0)), std::size_t(now.size()));
-        if (approved.size() - qsizetype(end - start) + qsizetype(addedEnd - start) != now.size()) {
-            start = 0;
-            end = std::size_t(approved.size());
-        }
-    }
-    const EditAnswer answer = AnswerChangeMade(Utf16View(approved), Utf16View(now), {start, end},
-                                               LineBreakForm::ParagraphSeparator);
+    const EditAnswer answer = AnswerReportedChange(Utf16View(approved), Utf16View(now), change,
+                                                   LineBreakForm::ParagraphSeparator);
     const QString allowed = FromUtf16(AppliedText(Utf16View(approved), answer));
     if (allowed != now) {
         // The change is taken back and the model's edit made in its place,

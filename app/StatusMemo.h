@@ -106,12 +106,7 @@ private:
     // Answers a drag over the editor, and tells the user once when it is refused.
     void answerDrag(QDragMoveEvent &event);
 
-    struct ChangedRange {
-        int position = 0;
-        int removed = 0;
-        int added = 0;
-    };
-    std::optional<ChangedRange> changed; // where the document last said it changed, until judged
+    std::optional<ReportedChange> changed; // where the document last said it changed, until judged
     KeyByKey typing;                   // what the keys typed just before left, for the model
     QString approved;                  // the document's raw text as the model last allowed it
     bool applying = false;             // the model's own edit is being applied

@@ -488,6 +488,20 @@ EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view afte
     return AnswerChangeMade(before, after, {0, before.size()}, form);
 }
 
+EditAnswer AnswerReportedChange(std::u16string_view before, std::u16string_view after, ReportedChange change,
+                            LineBreakForm form)
+{
+    TextRange replaced{0, before.size()};
+    if (change.position >= 0) {
+        const auto start = std::size_t(std::min<long long>(change.position, (long long)std::min(before.size(), after.size())));
+        const std::size_t end = std::min(start + std::size_t(std::max(change.removed, 0LL)), before.size());
+        const std::size_t addedEnd = std::min(start + std::size_t(std::max(change.added, 0LL)), after.size());
+        if (before.size() - (end - start) + (addedEnd - start) == after.size())
+            replaced = {start, end};
+    }
+    return AnswerChangeMade(before, after, replaced, form);
+}
+
 bool StandsAsMade(std::u16string_view before, std::u16string_view after, const EditAnswer &answer)
 {
     return AppliedText(before, answer) == after;

@@ -196,6 +196,19 @@ EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view afte
                             LineBreakForm form);
 // The same for an editor that does not say where its text changed.
 EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view after, LineBreakForm form);
+// The same where the editor said it: at `position`, `removed` units gave way
+// to `added` (Qt's QTextDocument::contentsChange). What it says is checked:
+// a position not known (negative), or a change that does not add up from
+// `before` to `after`, is taken as one of the whole text; and an editor that
+// counts past its text's end (Qt counts its document's closing paragraph
+// separator, which its raw text does not hold) is held to the text.
+struct ReportedChange {
+    long long position = -1;
+    long long removed = 0;
+    long long added = 0;
+};
+EditAnswer AnswerReportedChange(std::u16string_view before, std::u16string_view after, ReportedChange change,
+                            LineBreakForm form);
 // Whether the change from `before` to `after` stands as made, given the
 // model's `answer` to it: the answer's edit of `before` gives `after`.
 bool StandsAsMade(std::u16string_view before, std::u16string_view after, const EditAnswer &answer);

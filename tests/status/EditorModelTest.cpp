@@ -458,3 +458,30 @@ TEST(EditorModel, TheStatusTextJoinsAnEditorsLinesByCrLf)
     EXPECT_EQ(StatusTextOf(u"ab\u2029\u2029c\u2028d", LineBreakForm::ParagraphSeparator), u"ab\r\n\r\nc\u2028d");
     EXPECT_EQ(StatusTextOf(u"ab\r\nc", LineBreakForm::CrLf), u"ab\r\nc");
 }
+
+TEST(EditorModel, WhereAnEditorSaysItChangedIsHeldToTheText)
+{
+    const struct {
+        const char *what;
+        std::u16string before;
+        std::u16string after;
+        ReportedChange change;
+        TextRange replaced;
+        std::u16string replacement;
+    } cases[] = {
+        {"as said", u"abc", u"abXc", {2, 0, 1}, {2, 2}, u"X"},
+        // Qt counts its document's closing paragraph separator.
+        {"counted past the end", u"ab", u"abc", {0, 3, 4}, {2, 2}, u"c"},
+        {"not known", u"abc", u"aXc", {-1, 0, 0}, {1, 2}, u"X"},
+        // Said to add five where one came: taken as the whole text, of
+        // which only what differs is the change.
+        {"not adding up", u"abc", u"abcd", {1, 0, 5}, {3, 3}, u"d"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const EditAnswer answer = AnswerReportedChange(c.before, c.after, c.change, LineBreakForm::CrLf);
+        EXPECT_EQ(answer.replaced, c.replaced);
+        EXPECT_EQ(answer.replacement, c.replacement);
+        EXPECT_EQ(AppliedText(c.before, answer), c.after);
+    }
+}
