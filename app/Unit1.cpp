@@ -129,7 +129,7 @@ void TForm1::makePreview()
     previewEntry = new FriendEntryItem(*designed, [this] { return previewLines->lines(); });
     ListboxFriends->addItem(previewEntry);
     ListboxFriends->setItemDelegate(new OwnerDrawDelegate(
-        PreviewGeometry::ItemHeight,
+        Preview::ItemHeight,
         [this](QPainter &canvas, int index, const QRect &rect, QStyle::State state) {
             ListboxFriendsDrawItem(canvas, index, rect, state);
         },
@@ -243,7 +243,7 @@ void TForm1::ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Re
 QRect TForm1::previewArea()
 {
     QRect area = ListboxFriends->visualItemRect(ListboxFriends->item(0));
-    area.setHeight(PreviewGeometry::DrawnHeight(area.height(), int(previewLines->lines().size()),
+    area.setHeight(Preview::DrawnHeight(area.height(), int(previewLines->lines().size()),
                                                 ListboxFriends->fontMetrics().height()));
     return area & ListboxFriends->viewport()->rect();
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr QPoint point(PreviewGeometry::Offset offset) { return {offset.x, offset.y}; }
+constexpr QPoint point(Preview::Offset offset) { return {offset.x, offset.y}; }
 
 } // namespace
 
@@ -55,7 +55,7 @@ void FriendEntryPainter::draw(QPainter &canvas, const QRect &rect, const QPixmap
 {
     const QPoint origin = rect.topLeft();
     canvas.fillRect(rect, canvas.brush());
-    canvas.drawPixmap(origin + point(PreviewGeometry::Icon), icon);
+    canvas.drawPixmap(origin + point(Preview::Icon), icon);
 
     if (nameList.size() != 1 || nameList.first() != entryName)
         nameList = QStringList{entryName};
@@ -63,10 +63,10 @@ void FriendEntryPainter::draw(QPainter &canvas, const QRect &rect, const QPixmap
     QFont bold = regular;
     bold.setBold(true);
     canvas.setFont(bold);
-    name.draw(canvas, nameList, origin + point(PreviewGeometry::Name), 0);
+    name.draw(canvas, nameList, origin + point(Preview::Name), 0);
     canvas.setFont(regular);
 
-    lines.draw(canvas, statusLines, origin + point(PreviewGeometry::FirstLine), PreviewGeometry::LinePitch);
+    lines.draw(canvas, statusLines, origin + point(Preview::FirstLine), Preview::LinePitch);
 }
 
 QPixmap TransparentIcon(const QPixmap &icon)
@@ -80,8 +80,8 @@ QPixmap TransparentIcon(const QPixmap &icon)
         const auto *row = reinterpret_cast<const QRgb *>(keyed.constScanLine(y));
         rgb.insert(rgb.end(), row, row + keyed.width());
     }
-    const PreviewGeometry::PremultipliedPicture picture =
-        PreviewGeometry::PremultipliedStatusIcon(keyed.width(), keyed.height(), rgb);
+    const Preview::PremultipliedPicture picture =
+        Preview::PremultipliedStatusIcon(keyed.width(), keyed.height(), rgb);
     if (picture.pixels.empty())
         return icon;
     // Both hold each pixel as 0xAARRGGBB, premultiplied.
@@ -96,7 +96,7 @@ QPixmap TransparentIcon(const QPixmap &icon)
 
 QPixmap StatusIconAt(const QPixmap &standard, qreal ratio)
 {
-    if (!PreviewGeometry::DoubleStatusIcon(qRound(ratio * PreviewGeometry::DesignDpi)))
+    if (!Preview::DoubleStatusIcon(qRound(ratio * Preview::DesignDpi)))
         return standard;
     QPixmap doubled = BuiltInImage(QStringLiteral(":/lumiko/status-icon@2x.bmp"), "bmp");
     if (doubled.isNull())
@@ -124,7 +124,7 @@ QStringList EditorLines(const QPlainTextEdit &editor)
             lines << text.mid(line.textStart(), line.textLength());
         }
     }
-    lines.resize(PreviewGeometry::ShownLineCount(int(lines.size()), !lines.isEmpty() && lines.last().isEmpty()));
+    lines.resize(Preview::ShownLineCount(int(lines.size()), !lines.isEmpty() && lines.last().isEmpty()));
     return lines;
 }
 

@@ -17,7 +17,7 @@ QVariant FriendEntryItem::data(int role) const
         std::vector<std::u16string> shown;
         for (const QString &line : lines())
             shown.push_back(line.toStdU16String());
-        return QString::fromStdU16String(PreviewGeometry::FriendEntryText(text().toStdU16String(), shown));
+        return QString::fromStdU16String(Preview::FriendEntryText(text().toStdU16String(), shown));
     }
     return QListWidgetItem::data(role);
 }

@@ -2,7 +2,7 @@
 
 // Where the friends-list entry draws its parts, in pixels from the item's
 // top-left corner at 96 pixels per inch. Text is placed by its top-left corner.
-namespace PreviewGeometry {
+namespace Preview {
 
 struct Offset {
     int x;
@@ -62,4 +62,4 @@ struct Scale {
     }
 };
 
-} // namespace PreviewGeometry
+} // namespace Preview

@@ -1,6 +1,6 @@
 #include "PreviewRules.h"
 
-namespace PreviewGeometry {
+namespace Preview {
 
 std::u16string FriendEntryText(std::u16string_view name, const std::vector<std::u16string> &lines)
 {
@@ -12,4 +12,4 @@ std::u16string FriendEntryText(std::u16string_view name, const std::vector<std::
     return text;
 }
 
-} // namespace PreviewGeometry
+} // namespace Preview

@@ -8,7 +8,7 @@
 
 // Which of the editor's lines the friends-list entry shows, how far down it
 // draws them, and which colour of the status icon it leaves out.
-namespace PreviewGeometry {
+namespace Preview {
 
 // How many of the editor's `lineCount` lines (as it wraps them) the entry
 // shows: all but a last line that is empty, the one after a final line
@@ -36,4 +36,4 @@ constexpr Offset TransparentColourPixel(int /*width*/, int height) { return {0, 
 // one LF before each.
 std::u16string FriendEntryText(std::u16string_view name, const std::vector<std::u16string> &lines);
 
-} // namespace PreviewGeometry
+} // namespace Preview

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-namespace PreviewGeometry {
+namespace Preview {
 
 namespace {
 
@@ -140,4 +140,4 @@ PremultipliedPicture PremultipliedStatusIcon(int width, int height, std::span<co
     return picture;
 }
 
-} // namespace PreviewGeometry
+} // namespace Preview

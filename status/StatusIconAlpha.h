@@ -6,7 +6,7 @@
 
 // The status icon as both front ends draw it: with an alpha channel, so
 // that its anti-aliased edge blends with any row, dark or light.
-namespace PreviewGeometry {
+namespace Preview {
 
 // A picture of `width` x `height` pixels, the top row first, each pixel
 // 0xAARRGGBB with its colour premultiplied by its alpha: the layout of Qt's
@@ -27,4 +27,4 @@ struct PremultipliedPicture {
 // shows exactly as the keyed picture does.
 PremultipliedPicture PremultipliedStatusIcon(int width, int height, std::span<const std::uint32_t> rgb);
 
-} // namespace PreviewGeometry
+} // namespace Preview

@@ -127,12 +127,12 @@ UINT WindowDpi(HWND window)
     }
     const WindowCanvas screen(nullptr);
     const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
-    return dpi > 0 ? static_cast<UINT>(dpi) : PreviewGeometry::DesignDpi;
+    return dpi > 0 ? static_cast<UINT>(dpi) : Preview::DesignDpi;
 }
 
 std::wstring DialogFontFace(const DialogLayout &layout, UINT dpi)
 {
-    if (dpi > PreviewGeometry::DesignDpi && CompareStringOrdinal(layout.fontFace.c_str(), -1, L"MS Sans Serif", -1,
+    if (dpi > Preview::DesignDpi && CompareStringOrdinal(layout.fontFace.c_str(), -1, L"MS Sans Serif", -1,
                                                                  TRUE) == CSTR_EQUAL)
         return L"Microsoft Sans Serif";
     return layout.fontFace;
@@ -165,14 +165,14 @@ HFONT CreateDialogFont(const DialogLayout &layout, UINT dpi)
     // face's letters would come out a sixth smaller than the bitmap face's
     // scaled. (Measured at run time the bitmap face would mislead: above
     // 96 dpi Windows gives the bitmap set drawn for the larger resolution.)
-    return createFont(layout, PreviewGeometry::Scaled(MulDiv(layout.fontPoints, 13, 8), at), true, face);
+    return createFont(layout, Preview::Scaled(MulDiv(layout.fontPoints, 13, 8), at), true, face);
 }
 
 void ApplyPixelLayout(HWND dialog, const DialogLayout &layout, UINT dpi)
 {
     if (layout.controls.empty())
         return;
-    using PreviewGeometry::Scaled;
+    using Preview::Scaled;
     const int at = static_cast<int>(dpi);
     RECT frame{0, 0, Scaled(layout.client.cx, at), Scaled(layout.client.cy, at)};
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));

@@ -37,8 +37,8 @@ OwnedBitmap SeeThroughStatusIcon(HBITMAP keyed)
     if (GetDIBits(screen.get(), keyed, 0, static_cast<UINT>(size.bmHeight), rgb.data(), &info, DIB_RGB_COLORS) !=
         size.bmHeight)
         return {};
-    const PreviewGeometry::PremultipliedPicture picture =
-        PreviewGeometry::PremultipliedStatusIcon(size.bmWidth, size.bmHeight, rgb);
+    const Preview::PremultipliedPicture picture =
+        Preview::PremultipliedStatusIcon(size.bmWidth, size.bmHeight, rgb);
     if (picture.pixels.empty())
         return {};
     info = topDown32(size.bmWidth, size.bmHeight);

@@ -63,7 +63,7 @@ std::u16string editLine(HWND edit, int index)
 std::vector<std::u16string> shownLines(HWND edit)
 {
     const int count = static_cast<int>(SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
-    const int lines = PreviewGeometry::ShownLineCount(
+    const int lines = Preview::ShownLineCount(
         count, count > 0 && SendMessageW(edit, EM_LINELENGTH, SendMessageW(edit, EM_LINEINDEX, count - 1, 0), 0) == 0);
     std::vector<std::u16string> shown;
     for (int k = 0; k < lines; ++k)
@@ -164,7 +164,7 @@ INT_PTR CALLBACK TForm1::DialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     // the form is attached.
     if (message == WM_MEASUREITEM && wParam == IDC_LISTBOXFRIENDS) {
         reinterpret_cast<MEASUREITEMSTRUCT *>(lParam)->itemHeight =
-            static_cast<UINT>(PreviewGeometry::Scale{static_cast<int>(WindowDpi(dialog))}.itemHeight());
+            static_cast<UINT>(Preview::Scale{static_cast<int>(WindowDpi(dialog))}.itemHeight());
         return TRUE;
     }
     auto *form = reinterpret_cast<TForm1 *>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -265,7 +265,7 @@ void TForm1::ScaleTo(UINT newDpi)
     // The list's own font: Arial, 13 pixels high at 96 dpi, asking for the
     // Central European character set; and the same made bold once per
     // resolution, not at every tick, as a font made afresh is looked up afresh.
-    OwnedFont newListFont(Checked(CreateFontW(PreviewGeometry::Scaled(-13, at), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+    OwnedFont newListFont(Checked(CreateFontW(Preview::Scaled(-13, at), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                                               FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"),
                                   "CreateFontW"));
@@ -279,7 +279,7 @@ void TForm1::ScaleTo(UINT newDpi)
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Handle, GWLP_HINSTANCE));
     OwnedBitmap newStatusIcon(static_cast<HBITMAP>(
         Checked(LoadImageW(instance,
-                           MAKEINTRESOURCEW(PreviewGeometry::DoubleStatusIcon(at) ? IDB_STATUSICON2X : IDB_STATUSICON),
+                           MAKEINTRESOURCEW(Preview::DoubleStatusIcon(at) ? IDB_STATUSICON2X : IDB_STATUSICON),
                            IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR),
                 "LoadImageW")));
     // Without room for its see-through image, the entry goes without the icon.
@@ -297,7 +297,7 @@ void TForm1::ScaleTo(UINT newDpi)
     listFont = std::move(newListFont);
     listBoldFont = std::move(newListBoldFont);
     FitToText(Label1);
-    SendMessageW(ListboxFriends, LB_SETITEMHEIGHT, 0, PreviewGeometry::Scale{at}.itemHeight());
+    SendMessageW(ListboxFriends, LB_SETITEMHEIGHT, 0, Preview::Scale{at}.itemHeight());
 
     // Image1 shows the new image; the one it made from the template is
     // given back the first time, the form's last one as the form lets it go.
@@ -339,7 +339,7 @@ void TForm1::StatusChanged()
         AnnounceLiveRegion(LabelRemaining);
     shownRemaining = remaining;
     const std::u16string name = listItemText(ListboxFriends, 0);
-    const std::u16string spoken = PreviewGeometry::FriendEntryText(name, shownLines(Memo1));
+    const std::u16string spoken = Preview::FriendEntryText(name, shownLines(Memo1));
     if (spoken != spokenEntry) {
         spokenEntry = spoken;
         // The entry's own name, the list's item text, needs no annotation.
@@ -569,7 +569,7 @@ void TForm1::DrawListItem(const DRAWITEMSTRUCT &item)
         // Nothing but the plain colours below a line's pitch past the last
         // line (the name and the icon end above the first line's pitch).
         const auto bottom = [&] {
-            const PreviewGeometry::Scale at{static_cast<int>(dpi)};
+            const Preview::Scale at{static_cast<int>(dpi)};
             return item.rcItem.top + at.line(static_cast<int>(shownLines(Memo1).size())).y + at.linePitch();
         };
         entryImage.Show(item.hDC, source, bottom, [&](HDC canvas) {
@@ -597,7 +597,7 @@ void TForm1::Button1Click(HWND)
 
 void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, UINT, HDC Canvas)
 {
-    const PreviewGeometry::Scale at{static_cast<int>(dpi)};
+    const Preview::Scale at{static_cast<int>(dpi)};
     FillRect(Canvas, &Rect, static_cast<HBRUSH>(GetCurrentObject(Canvas, OBJ_BRUSH)));
 
     // The status icon, see-through where its picture was white or blended
@@ -617,7 +617,7 @@ void TForm1::ListboxFriendsDrawItem(HWND Control, int Index, const RECT &Rect, U
 
     const std::vector<std::u16string> lines = shownLines(Memo1);
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const PreviewGeometry::Offset place = at.line(static_cast<int>(k));
+        const Preview::Offset place = at.line(static_cast<int>(k));
         TextOutW(Canvas, Rect.left + place.x, Rect.top + place.y, AsWide(lines[k]), static_cast<int>(lines[k].size()));
     }
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace PreviewGeometry;
+using namespace Preview;
 
 TEST(PreviewGeometry, ScalesWithTheWindowsResolution)
 {

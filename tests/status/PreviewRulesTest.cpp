@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace PreviewGeometry;
+using namespace Preview;
 
 // Which of the editor's lines the entry shows.
 struct ShownCase {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using PreviewGeometry::PremultipliedStatusIcon;
+using Preview::PremultipliedStatusIcon;
 
 // A picture of ours, 0xRRGGBB, the top row first, from a 24-bit BMP file.
 struct Keyed {
