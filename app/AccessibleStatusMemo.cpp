@@ -29,8 +29,7 @@ QString SentText(const QString &text)
 
 AccessibleStatusMemo::AccessibleStatusMemo(StatusMemo *memo)
     : QAccessibleWidget(memo, QAccessible::EditableText)
-{
-}
+{}
 
 StatusMemo *AccessibleStatusMemo::memo() const
 {
@@ -140,14 +139,14 @@ QString AccessibleStatusMemo::textOf(std::pair<int, int> piece, int *startOffset
     return text(piece.first, piece.second);
 }
 
-QString AccessibleStatusMemo::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                           int *startOffset, int *endOffset) const
+QString AccessibleStatusMemo::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                           int *endOffset) const
 {
     return textOf(pieceAround(cursorAt(offset), boundaryType), startOffset, endOffset);
 }
 
-QString AccessibleStatusMemo::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                               int *startOffset, int *endOffset) const
+QString AccessibleStatusMemo::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                               int *endOffset) const
 {
     const std::pair<int, int> at = pieceAround(cursorAt(offset), boundaryType);
     if (at.first <= 0)
@@ -155,8 +154,8 @@ QString AccessibleStatusMemo::textBeforeOffset(int offset, QAccessible::TextBoun
     return textOf(pieceAround(cursorAt(at.first - 1), boundaryType), startOffset, endOffset);
 }
 
-QString AccessibleStatusMemo::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                              int *startOffset, int *endOffset) const
+QString AccessibleStatusMemo::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                              int *endOffset) const
 {
     const std::pair<int, int> at = pieceAround(cursorAt(offset), boundaryType);
     return textOf(pieceAround(cursorAt(at.second), boundaryType), startOffset, endOffset);
@@ -260,9 +259,10 @@ QString AccessibleStatusMemo::attributes(int offset, int *startOffset, int *endO
     const bool bold = font.weight() > QFont::Normal;
     found += QStringLiteral("font-weight:%1;").arg(bold ? QLatin1String("bold") : QLatin1String("normal"));
     const QFont::Style style = font.style();
-    found += QStringLiteral("font-style:%1;").arg(style == QFont::StyleItalic    ? QLatin1String("italic")
-                                                  : style == QFont::StyleOblique ? QLatin1String("oblique")
-                                                                                 : QLatin1String("normal"));
+    found += QStringLiteral("font-style:%1;")
+                 .arg(style == QFont::StyleItalic    ? QLatin1String("italic")
+                      : style == QFont::StyleOblique ? QLatin1String("oblique")
+                                                     : QLatin1String("normal"));
     if (block.textDirection() == Qt::RightToLeft)
         found += QStringLiteral("writing-mode:rl;");
     return found + QStringLiteral("text-position:baseline;text-align:left;");

@@ -23,8 +23,7 @@ class AccessibleNotice : public QAccessibleObject
 public:
     explicit AccessibleNotice(Notice *notice)
         : QAccessibleObject(notice)
-    {
-    }
+    {}
 
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(notice()->window); }
     QAccessibleInterface *child(int) const override { return nullptr; }
@@ -88,5 +87,4 @@ AnnouncerNotice::AnnouncerNotice(QWidget *window, const QString &message)
     : QObject(window)
     , window(window)
     , message(message)
-{
-}
+{}

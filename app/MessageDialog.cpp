@@ -21,7 +21,9 @@ namespace {
 class AlertAccessible : public QAccessibleWidget
 {
 public:
-    explicit AlertAccessible(MessageDialog *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    explicit AlertAccessible(MessageDialog *box)
+        : QAccessibleWidget(box, QAccessible::AlertMessage)
+    {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -39,11 +41,16 @@ public:
 QStyle::StandardPixmap pixmapOf(QMessageBox::Icon icon)
 {
     switch (icon) {
-    case QMessageBox::Information: return QStyle::SP_MessageBoxInformation;
-    case QMessageBox::Warning: return QStyle::SP_MessageBoxWarning;
-    case QMessageBox::Critical: return QStyle::SP_MessageBoxCritical;
-    case QMessageBox::Question: return QStyle::SP_MessageBoxQuestion;
-    default: return QStyle::SP_CustomBase;
+    case QMessageBox::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case QMessageBox::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case QMessageBox::Critical:
+        return QStyle::SP_MessageBoxCritical;
+    case QMessageBox::Question:
+        return QStyle::SP_MessageBoxQuestion;
+    default:
+        return QStyle::SP_CustomBase;
     }
 }
 
@@ -66,7 +73,8 @@ int titleBarWidth(const QWidget &box, const QString &title)
 } // namespace
 
 MessageDialog::MessageDialog(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *parent)
-    : QDialog(parent), shownIcon(icon)
+    : QDialog(parent)
+    , shownIcon(icon)
 {
     UseAccessibleInterface<MessageDialog, AlertAccessible>();
     setWindowTitle(title);
@@ -83,8 +91,8 @@ MessageDialog::MessageDialog(QMessageBox::Icon icon, const QString &title, const
     }
     label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextInteractionFlags(
-        style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
+    label->setTextInteractionFlags(
+        Qt::TextInteractionFlags(style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
     grid->addWidget(label, 0, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));

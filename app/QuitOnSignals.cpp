@@ -5,8 +5,8 @@
 #include <QtDebug>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,8 +38,7 @@ QuitOnSignals::QuitOnSignals(QObject *parent)
     auto *notifier = new QSocketNotifier(wake[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char bytes[16];
-        while (::read(wake[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(wake[0], bytes, sizeof bytes) > 0) {}
         // Every loop ends, a modal box's too, and main() returns normally.
         QCoreApplication::exit(0);
     });

@@ -12,8 +12,7 @@ class AccessibleResultField : public QAccessibleWidget, public QAccessibleTextIn
 public:
     explicit AccessibleResultField(ResultField *field)
         : QAccessibleWidget(field, QAccessible::EditableText)
-    {
-    }
+    {}
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -126,6 +125,6 @@ QRect ResultField::characterRect(int offset) const
     const QFontMetrics metrics(font());
     const QRect caret = cursorRect();
     const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
-        - metrics.horizontalAdvance(shown.left(cursorPosition()));
+                  - metrics.horizontalAdvance(shown.left(cursorPosition()));
     return {x, caret.top(), metrics.horizontalAdvance(shown.mid(offset, 1)), caret.height()};
 }

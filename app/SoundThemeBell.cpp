@@ -15,9 +15,13 @@ namespace {
 // PulseAudio's protocol) waits for the server to set the stream up: a server
 // that links no stream to a sink (PipeWire with no session manager) keeps it
 // waiting for good, and the editor must never wait on it.
-class BellPlayer {
+class BellPlayer
+{
 public:
-    BellPlayer() { std::thread([this] { play(); }).detach(); }
+    BellPlayer()
+    {
+        std::thread([this] { play(); }).detach();
+    }
 
     void ring()
     {

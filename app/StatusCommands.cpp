@@ -13,7 +13,10 @@ namespace {
 class FormCommands final : public CommandTarget
 {
 public:
-    FormCommands(QLineEdit &result, TextClipboard *clipboard) : result(result), clipboard(clipboard) {}
+    FormCommands(QLineEdit &result, TextClipboard *clipboard)
+        : result(result)
+        , clipboard(clipboard)
+    {}
 
     void setResult(std::u16string_view text) override { result.setText(FromUtf16(text)); }
     std::u16string readResult() const override { return std::u16string(Utf16View(result.text())); }

@@ -11,8 +11,7 @@ class AccessibleStatusCount : public QAccessibleWidget
 public:
     explicit AccessibleStatusCount(StatusCount *count)
         : QAccessibleWidget(count, QAccessible::StatusBar)
-    {
-    }
+    {}
 
     QString text(QAccessible::Text type) const override
     {

@@ -1,10 +1,10 @@
 #include "StatusMemo.h"
 
-#include "UseAccessibleInterface.h"
 #include "AccessibleStatusMemo.h"
-#include "KeyText.h"
 #include "Bell.h"
+#include "KeyText.h"
 #include "StatusLength.h"
+#include "UseAccessibleInterface.h"
 #include "Utf16.h"
 #include "WaylandSelection.h"
 #include "X11Selection.h"
@@ -90,7 +90,8 @@ StatusMemo::StatusMemo(QWidget *parent)
     // The scroll bar is always there, greyed out while the whole text fits.
     QScrollBar *bar = verticalScrollBar();
     bar->setEnabled(false);
-    connect(bar, &QScrollBar::rangeChanged, bar, [bar](int minimum, int maximum) { bar->setEnabled(maximum > minimum); });
+    connect(bar, &QScrollBar::rangeChanged, bar,
+            [bar](int minimum, int maximum) { bar->setEnabled(maximum > minimum); });
     // Whoever changes the document past this widget's own handlers and its
     // accessible interface (a program's setPlainText, the editor's undo) is
     // held to the same model, before anything else hears of the change.
@@ -192,7 +193,8 @@ void StatusMemo::toolReplaces(int start, int end, const QString &text)
             return;
         // Taken away only: it stands, as the model answers any deletion.
         const QString after = QString(now).remove(qsizetype(first), qsizetype(last - first));
-        putToolAnswer(AnswerChangeMade(Utf16View(now), Utf16View(after), {first, last}, LineBreakForm::ParagraphSeparator));
+        putToolAnswer(
+            AnswerChangeMade(Utf16View(now), Utf16View(after), {first, last}, LineBreakForm::ParagraphSeparator));
     } else if (first == 0 && last == std::size_t(now.size())) {
         putToolAnswer(ask({InputWay::WholeText, Utf16View(text)}));
     } else {
@@ -373,7 +375,8 @@ std::optional<OfferRead> StatusMemo::readItself(const QMimeData *source)
     if (!mode)
         return std::nullopt;
     const bool primary = *mode == QClipboard::Selection;
-    if (std::optional<OfferRead> read = X11ReadOffer(primary ? X11Offer::Primary : X11Offer::Clipboard, PasteDeadline()))
+    if (std::optional<OfferRead> read = X11ReadOffer(primary ? X11Offer::Primary : X11Offer::Clipboard,
+                                                     PasteDeadline()))
         return read;
     return ReadWaylandSelection(primary, source->formats(), PastePatienceMs);
 }
@@ -471,7 +474,7 @@ void StatusMemo::insertFromMimeData(const QMimeData *source)
 EditAnswer StatusMemo::dropAnswer(const QDropEvent &event) const
 {
     const bool movesOwnSelection = (event.source() == this || event.source() == viewport())
-        && event.dropAction() == Qt::MoveAction;
+                                   && event.dropAction() == Qt::MoveAction;
     const auto at = std::size_t(cursorForPosition(event.position().toPoint()).position());
     EditRequest request{InputWay::Drop, Utf16View(drag.text)};
     request.offerGoesOn = drag.goesOn;

@@ -107,15 +107,15 @@ private:
     void answerDrag(QDragMoveEvent &event);
 
     std::optional<ReportedChange> changed; // where the document last said it changed, until judged
-    KeyByKey typing;                   // what the keys typed just before left, for the model
-    QString approved;                  // the document's raw text as the model last allowed it
-    bool applying = false;             // the model's own edit is being applied
-    bool dropping = false;             // what is inserted now is a drop
-    const QMimeData *dragData = nullptr; // the drag over the editor
-    OfferRead drag;                    // its text, read as it came over the editor
-    bool dragReadItself = false;       // and read by the program itself: Qt is not to read it again
-    EditAnswer dropAnswerTold;         // the answer to the drop under way, told when it ends
-    bool dragRefusalTold = false;      // the user has heard the drag over the editor is refused
+    KeyByKey typing;                       // what the keys typed just before left, for the model
+    QString approved;                      // the document's raw text as the model last allowed it
+    bool applying = false;                 // the model's own edit is being applied
+    bool dropping = false;                 // what is inserted now is a drop
+    const QMimeData *dragData = nullptr;   // the drag over the editor
+    OfferRead drag;                        // its text, read as it came over the editor
+    bool dragReadItself = false;           // and read by the program itself: Qt is not to read it again
+    EditAnswer dropAnswerTold;             // the answer to the drop under way, told when it ends
+    bool dragRefusalTold = false;          // the user has heard the drag over the editor is refused
     // The clipboard's offer whose text did not come within the paste's
     // patience, as Qt read it, until the clipboard changes: Qt keeps what
     // it read of an offer, so a second read of it comes back at once, and

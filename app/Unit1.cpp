@@ -1,13 +1,12 @@
 #include "Unit1.h"
 
 #include "AboutText.h"
-#include "UseAccessibleInterface.h"
 #include "Announcer.h"
 #include "BuiltInImage.h"
 #include "ErrorBox.h"
-#include "MessageDialog.h"
 #include "FriendEntry.h"
 #include "FriendEntryItem.h"
+#include "MessageDialog.h"
 #include "OwnerDrawDelegate.h"
 #include "PreviewGeometry.h"
 #include "PreviewRules.h"
@@ -17,11 +16,13 @@
 #include "StatusCount.h"
 #include "StatusMemo.h"
 #include "SystemClipboard.h"
+#include "UseAccessibleInterface.h"
 #include "Utf16.h"
 #include "WindowPlacement.h"
 #include "X11.h"
 #include "ui_Unit1.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
 #include <QTimer>
 
 #include <utility>
@@ -74,7 +74,9 @@ QFont windowFont()
 class AccessibleForm : public QAccessibleWidget
 {
 public:
-    explicit AccessibleForm(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window) {}
+    explicit AccessibleForm(TForm1 *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+    {}
 };
 
 } // namespace
@@ -105,7 +107,7 @@ TForm1::TForm1(QWidget *parent, std::shared_ptr<TextClipboard> clipboard)
     Button2 = ui->Button2;
     Button3 = ui->Button3;
     LabelRemaining = ui->LabelRemaining;
-    Label1->adjustSize();   // fitted to its text in whatever font the system gives
+    Label1->adjustSize(); // fitted to its text in whatever font the system gives
     // A small tool-like frame with only a close button, on an ordinary
     // window so that it keeps its taskbar entry.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -138,9 +140,12 @@ void TForm1::makePreview()
 
 void TForm1::connectEvents()
 {
-    connect(Button1, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { RunReportingErrors(this, [this] { Button3Click(Button3); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { RunReportingErrors(this, [this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { RunReportingErrors(this, [this] { Button2Click(Button2); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { RunReportingErrors(this, [this] { Button3Click(Button3); }); });
     // The preview follows every edit at once: its repaint is asked for here
     // and done with the editor's own, before the next frame. A relayout of
     // the editor (a new width or font, so new wrapping) counts as an edit.
@@ -181,8 +186,8 @@ void TForm1::UseWindowFontEverywhere()
 static QPoint CentredCorner(const QSize &outer)
 {
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    const WindowOrigin origin
-        = DesktopCentre({desktop.x(), desktop.y(), desktop.width(), desktop.height()}, outer.width(), outer.height());
+    const WindowOrigin origin = DesktopCentre({desktop.x(), desktop.y(), desktop.width(), desktop.height()},
+                                              outer.width(), outer.height());
     return {origin.left, origin.top};
 }
 
@@ -243,8 +248,8 @@ void TForm1::ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Re
 QRect TForm1::previewArea()
 {
     QRect area = ListboxFriends->visualItemRect(ListboxFriends->item(0));
-    area.setHeight(Preview::DrawnHeight(area.height(), int(previewLines->lines().size()),
-                                                ListboxFriends->fontMetrics().height()));
+    area.setHeight(
+        Preview::DrawnHeight(area.height(), int(previewLines->lines().size()), ListboxFriends->fontMetrics().height()));
     return area & ListboxFriends->viewport()->rect();
 }
 

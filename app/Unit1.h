@@ -56,7 +56,7 @@ public:
     QTimer *Timer1;
     CommandButton *Button2;
     CommandButton *Button3;
-    QLabel *LabelRemaining;   // how many characters are left (a StatusCount)
+    QLabel *LabelRemaining; // how many characters are left (a StatusCount)
 
     void Button1Click(QObject *Sender);
     void ListboxFriendsDrawItem(QPainter &Canvas, int Index, const QRect &Rect, QStyle::State State);
@@ -86,7 +86,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::shared_ptr<TextClipboard> clipboard;
-    QPixmap statusIcon;   // Image1's picture made see-through (TransparentIcon), made on first use
+    QPixmap statusIcon; // Image1's picture made see-through (TransparentIcon), made on first use
     std::unique_ptr<EditorLinesCache> previewLines;
     FriendEntryPainter previewPainter;
 
@@ -94,11 +94,11 @@ private:
     QRect previewArea();
     bool placed = false;
     FriendEntryItem *previewEntry = nullptr;
-    QString memoDescription;   // Memo1's own accessible description, from Unit1.ui
+    QString memoDescription; // Memo1's own accessible description, from Unit1.ui
     Announcer *announcer = nullptr;
-    int shownRemaining = -1;      // the count as last shown
-    int countToAnnounce = -1;      // the count to announce once the edit is handled, -1 for none
-    ToldReason reason;         // the cut or refusal Memo1's description tells of, until the text changes
+    int shownRemaining = -1;  // the count as last shown
+    int countToAnnounce = -1; // the count to announce once the edit is handled, -1 for none
+    ToldReason reason;        // the cut or refusal Memo1's description tells of, until the text changes
     std::function<void()> afterFirstFrame;
-    bool centreWhenFramed = false;   // the frame came too late to be centred before showing
+    bool centreWhenFramed = false; // the frame came too late to be centred before showing
 };

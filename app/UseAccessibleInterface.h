@@ -9,7 +9,7 @@
 // QObject they are to know of) through `Interface`, made from an Object*: Qt
 // asks each installed factory by class name. Called from Object's
 // constructor, or its owner's; installed with the first.
-template <typename Object, typename Interface>
+template<typename Object, typename Interface>
 void UseAccessibleInterface()
 {
     static const bool installed = (QAccessible::installFactory(

@@ -89,7 +89,8 @@ bool RingWaylandBell()
         return false;
     // Whatever the compositor told since (a bell taken away) is handled
     // first, without waiting for more.
-    DispatchUntil(connection->display, [] { return false; }, WaylandClock::now());
+    DispatchUntil(
+        connection->display, [] { return false; }, WaylandClock::now());
     if (connection->bell == nullptr || wl_display_get_error(connection->display) != 0)
         return false;
     xdg_system_bell_v1_ring(connection->bell, nullptr);

@@ -58,7 +58,8 @@ bool RoundTrip(wl_display *display, WaylandClock::time_point deadline)
     bool synced = false;
     wl_callback *sync = wl_display_sync(display);
     wl_callback_add_listener(sync, &SyncListener, &synced);
-    const bool done = DispatchUntil(display, [&synced] { return synced; }, deadline);
+    const bool done = DispatchUntil(
+        display, [&synced] { return synced; }, deadline);
     wl_callback_destroy(sync);
     return done;
 }

@@ -145,8 +145,7 @@ void OnPrimarySelection(void *data, zwlr_data_control_device_v1 *, zwlr_data_con
     connection.primaryTold = true;
 }
 
-const zwlr_data_control_device_v1_listener DeviceListener = {OnDataOffer, OnSelection, OnFinished,
-                                                              OnPrimarySelection};
+const zwlr_data_control_device_v1_listener DeviceListener = {OnDataOffer, OnSelection, OnFinished, OnPrimarySelection};
 
 // Reads the holder's pipe until it closes it, OfferBytes wants no more, or
 // the deadline passes (then nothing was handed over in time).

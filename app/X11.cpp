@@ -38,8 +38,8 @@ xcb_connection_t *Connection()
 
 xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
 {
-    const auto reply = Owned(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    const auto reply = Owned(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -102,7 +102,10 @@ class ShowWhenFramed final : public QObject, public QAbstractNativeEventFilter
 {
 public:
     ShowWhenFramed(QWidget &window, xcb_atom_t extents)
-        : QObject(&window), window(window), id(xcb_window_t(window.winId())), extents(extents)
+        : QObject(&window)
+        , window(window)
+        , id(xcb_window_t(window.winId()))
+        , extents(extents)
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
         QTimer::singleShot(200, this, &ShowWhenFramed::show);
@@ -143,8 +146,8 @@ private:
 void X11ShowWhenFrameKnown(QWidget &window)
 {
     xcb_connection_t *connection = Connection();
-    const xcb_atom_t request
-        = connection != nullptr ? Atom(connection, "_NET_REQUEST_FRAME_EXTENTS") : xcb_atom_t(XCB_ATOM_NONE);
+    const xcb_atom_t request = connection != nullptr ? Atom(connection, "_NET_REQUEST_FRAME_EXTENTS")
+                                                     : xcb_atom_t(XCB_ATOM_NONE);
     if (request == XCB_ATOM_NONE || !WindowManagerSupports(connection, request)) {
         window.show();
         return;
@@ -165,8 +168,17 @@ void X11ShowWhenFrameKnown(QWidget &window)
 
 #else
 
-std::optional<bool> X11OwnsClipboard() { return std::nullopt; }
-std::optional<QMargins> X11FrameExtents(QWidget &) { return std::nullopt; }
-void X11ShowWhenFrameKnown(QWidget &window) { window.show(); }
+std::optional<bool> X11OwnsClipboard()
+{
+    return std::nullopt;
+}
+std::optional<QMargins> X11FrameExtents(QWidget &)
+{
+    return std::nullopt;
+}
+void X11ShowWhenFrameKnown(QWidget &window)
+{
+    window.show();
+}
 
 #endif

@@ -58,7 +58,9 @@ class DragTimes final : public QObject, public QAbstractNativeEventFilter
 {
 public:
     DragTimes(QObject &owner, xcb_atom_t position, xcb_atom_t drop)
-        : QObject(&owner), position(position), drop(drop)
+        : QObject(&owner)
+        , position(position)
+        , drop(drop)
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -131,11 +133,11 @@ std::optional<PropertyRead> ReadProperty(const Session &session, OfferBytes &byt
     constexpr uint32_t PieceUnits = 16384; // 64 KiB a request, counted in 32-bit units
     PropertyRead read;
     for (uint32_t offset = 0;; offset += PieceUnits) {
-        const auto reply = Owned(xcb_get_property_reply(
-            session.connection,
-            xcb_get_property(session.connection, 0, session.window, session.property, XCB_GET_PROPERTY_TYPE_ANY,
-                             offset, PieceUnits),
-            nullptr));
+        const auto reply = Owned(
+            xcb_get_property_reply(session.connection,
+                                   xcb_get_property(session.connection, 0, session.window, session.property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, offset, PieceUnits),
+                                   nullptr));
         if (!reply)
             return std::nullopt;
         read.type = reply->type;
@@ -143,8 +145,8 @@ std::optional<PropertyRead> ReadProperty(const Session &session, OfferBytes &byt
             return read;
         const int length = xcb_get_property_value_length(reply.get());
         read.length += std::size_t(length);
-        const bool wanted = bytes.add({static_cast<const char *>(xcb_get_property_value(reply.get())),
-                                       std::size_t(length)});
+        const bool wanted = bytes.add(
+            {static_cast<const char *>(xcb_get_property_value(reply.get())), std::size_t(length)});
         if (!wanted || reply->bytes_after == 0)
             return read;
     }
@@ -169,7 +171,7 @@ bool FollowIncr(const Session &session, OfferBytes &bytes)
                 return false;
             const auto &change = reinterpret_cast<const xcb_property_notify_event_t &>(event);
             return change.window == session.window && change.atom == session.property
-                && change.state == XCB_PROPERTY_NEW_VALUE;
+                   && change.state == XCB_PROPERTY_NEW_VALUE;
         });
         if (!piece)
             return false;
@@ -191,7 +193,7 @@ std::optional<OfferRead> Ask(const Session &session, xcb_atom_t selection, xcb_t
     xcb_flush(session.connection);
     const EventPtr answer = NextEvent(session, [&session](const xcb_generic_event_t &event) {
         return (event.response_type & 0x7F) == XCB_SELECTION_NOTIFY
-            && reinterpret_cast<const xcb_selection_notify_event_t &>(event).requestor == session.window;
+               && reinterpret_cast<const xcb_selection_notify_event_t &>(event).requestor == session.window;
     });
     OfferRead unanswered;
     unanswered.outcome = OfferRead::Outcome::Unanswered;
@@ -232,14 +234,14 @@ std::vector<xcb_atom_t> Atoms(xcb_connection_t *connection, std::initializer_lis
 OfferRead ReadText(Session &session, xcb_atom_t selection, xcb_timestamp_t time)
 {
     const std::vector<xcb_atom_t> atoms = Atoms(
-        session.connection, {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain;charset=UTF-8", "INCR",
-                             "LUMIKO_OFFER"});
+        session.connection,
+        {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain;charset=UTF-8", "INCR", "LUMIKO_OFFER"});
     session.incr = atoms[3];
     session.property = atoms[4];
     const std::pair<xcb_atom_t, OfferEncoding> forms[] = {{atoms[0], OfferEncoding::Utf8},
-                                                         {atoms[1], OfferEncoding::Utf8},
-                                                         {atoms[2], OfferEncoding::Utf8},
-                                                         {XCB_ATOM_STRING, OfferEncoding::Latin1}};
+                                                          {atoms[1], OfferEncoding::Utf8},
+                                                          {atoms[2], OfferEncoding::Utf8},
+                                                          {XCB_ATOM_STRING, OfferEncoding::Latin1}};
     for (const auto &[target, encoding] : forms) {
         if (std::optional<OfferRead> read = Ask(session, selection, time, target, encoding))
             return *read;
@@ -262,8 +264,9 @@ std::optional<OfferRead> X11ReadOffer(X11Offer offer, std::chrono::steady_clock:
     Session session;
     session.connection = own.get();
     session.deadline = deadline;
-    const char *name = offer == X11Offer::Clipboard ? "CLIPBOARD" : offer == X11Offer::Primary ? "PRIMARY"
-                                                                                              : "XdndSelection";
+    const char *name = offer == X11Offer::Clipboard ? "CLIPBOARD"
+                       : offer == X11Offer::Primary ? "PRIMARY"
+                                                    : "XdndSelection";
     const xcb_atom_t selection = Atoms(session.connection, {name})[0];
     const auto owner = Owned(xcb_get_selection_owner_reply(
         session.connection, xcb_get_selection_owner(session.connection, selection), nullptr));
@@ -292,7 +295,10 @@ void X11FollowDrags(QObject &owner)
 
 #else
 
-std::optional<OfferRead> X11ReadOffer(X11Offer, std::chrono::steady_clock::time_point) { return std::nullopt; }
+std::optional<OfferRead> X11ReadOffer(X11Offer, std::chrono::steady_clock::time_point)
+{
+    return std::nullopt;
+}
 void X11FollowDrags(QObject &) {}
 
 #endif

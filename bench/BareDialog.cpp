@@ -64,16 +64,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
-    const HWND window = CreateWindowExW(exStyle, kind.lpszClassName, L"Bare dialog", style,
-                                        (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                        (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
-                                        nullptr, instance, nullptr);
+    const HWND window = CreateWindowExW(
+        exStyle, kind.lpszClassName, L"Bare dialog", style, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+        (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr, nullptr, instance, nullptr);
     const HWND label = CreateWindowExW(0, L"STATIC", L"Fajny program no nie? Autor: Trombek",
-                                       WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 8, 188, 171, 13, window, nullptr,
-                                       instance, nullptr);
+                                       WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 8, 188, 171, 13, window, nullptr, instance,
+                                       nullptr);
     const HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                   L"MS Sans Serif");
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 #ifdef LUMIKO_BENCH_CONTROLS
     if (const HIMC context = ImmGetContext(window))

@@ -23,10 +23,9 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 

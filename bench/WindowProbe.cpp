@@ -92,15 +92,13 @@ std::int64_t now()
     throw std::runtime_error(message);
 }
 
-struct Program
-{
+struct Program {
     std::string name;
     std::string path;
 };
 
 // One started program, followed from exec to reaping.
-struct Child
-{
+struct Child {
     const Program *program = nullptr;
     pid_t pid = -1;
     int pidfd = -1;
@@ -249,7 +247,8 @@ public:
     void pause(std::vector<Child *> &children, std::int64_t duration)
     {
         const std::int64_t until = now() + duration;
-        waitUntil(children, [&] { return now() >= until; }, "a pause", duration + Second, until);
+        waitUntil(
+            children, [&] { return now() >= until; }, "a pause", duration + Second, until);
     }
 
     // As a window manager's close button does.
@@ -280,8 +279,7 @@ public:
         xcb_flush(connection);
     }
 
-    struct Drawing
-    {
+    struct Drawing {
         std::int64_t when;
         xcb_rectangle_t area;
     };
@@ -293,8 +291,7 @@ public:
     {
         xcb_get_image_reply_t *reply = xcb_get_image_reply(
             connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, area.x, area.y, area.width, area.height,
-                          ~0u),
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, area.x, area.y, area.width, area.height, ~0u),
             nullptr);
         if (reply == nullptr)
             fail("cannot read the window's pixels");
@@ -471,7 +468,8 @@ void startup(XServer &x, const std::vector<Program> &programs, int rounds, int w
             child.program = program;
             std::vector<Child *> children{&child};
             start(child);
-            x.waitUntil(children, [&] { return child.drawn != 0 || child.exited != 0; }, "the first frame");
+            x.waitUntil(
+                children, [&] { return child.drawn != 0 || child.exited != 0; }, "the first frame");
             if (child.exited != 0)
                 fail(program->name + " ended before its window showed");
             x.pause(children, SettleBeforeClose);
@@ -479,14 +477,14 @@ void startup(XServer &x, const std::vector<Program> &programs, int rounds, int w
 
             const std::int64_t closing = now();
             x.sendDeleteWindow(child.window);
-            x.waitUntil(children, [&] { return child.exited != 0; }, "the program to end after the close");
+            x.waitUntil(
+                children, [&] { return child.exited != 0; }, "the program to end after the close");
 
             if (round < warmup)
                 continue;
             std::printf("startup\t%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%ld\t%d\n", program->name.c_str(),
                         round - warmup, ms(child.mapped - child.started), ms(child.drawn - child.started),
-                        ms(child.cpuAtFrame), ms(child.exited - closing),
-                        hwm, child.maxrssKib, child.exitStatus);
+                        ms(child.cpuAtFrame), ms(child.exited - closing), hwm, child.maxrssKib, child.exitStatus);
             std::fflush(stdout);
         }
     }
@@ -503,7 +501,8 @@ void idle(XServer &x, const std::vector<Program> &programs, double seconds, doub
     }
     for (Child &child : children) {
         start(child);
-        x.waitUntil(all, [&] { return child.drawn != 0 || child.exited != 0; }, "the first frame");
+        x.waitUntil(
+            all, [&] { return child.drawn != 0 || child.exited != 0; }, "the first frame");
         if (child.exited != 0)
             fail(child.program->name + " ended before its window showed");
     }
@@ -512,8 +511,7 @@ void idle(XServer &x, const std::vector<Program> &programs, double seconds, doub
             x.focus(child.window);
     x.pause(all, std::int64_t(settle * double(Second)));
 
-    struct Sample
-    {
+    struct Sample {
         std::int64_t cpu;
         long long ticks;
     };
@@ -539,8 +537,10 @@ void idle(XServer &x, const std::vector<Program> &programs, double seconds, doub
 
     for (Child &child : children)
         x.sendDeleteWindow(child.window);
-    x.waitUntil(all, [&] { return std::all_of(children.begin(), children.end(), [](const Child &c) { return c.exited != 0; }); },
-                "the programs to end after the close");
+    x.waitUntil(
+        all,
+        [&] { return std::all_of(children.begin(), children.end(), [](const Child &c) { return c.exited != 0; }); },
+        "the programs to end after the close");
     for (Child &child : children)
         if (child.exitStatus != 0)
             fail(child.program->name + " ended with " + std::to_string(child.exitStatus));
@@ -570,7 +570,8 @@ void keys(XServer &x, const Program &program, int count, const xcb_rectangle_t &
     child.program = &program;
     std::vector<Child *> children{&child};
     start(child);
-    x.waitUntil(children, [&] { return child.drawn != 0 || child.exited != 0; }, "the first frame");
+    x.waitUntil(
+        children, [&] { return child.drawn != 0 || child.exited != 0; }, "the first frame");
     if (child.exited != 0)
         fail(program.name + " ended before its window showed");
     x.watchDrawing(child.window);
@@ -585,12 +586,15 @@ void keys(XServer &x, const Program &program, int count, const xcb_rectangle_t &
         x.takeDrawings();
         const std::int64_t sent = x.typeKey(i % 2 == 0 ? letter : backSpace);
         std::int64_t seen = 0;
-        x.waitUntil(children, [&] {
-            for (const XServer::Drawing &drawing : x.takeDrawings())
-                if (seen == 0 && overlaps(drawing.area, shown) && x.pixels(child.window, shown) != before)
-                    seen = drawing.when;
-            return seen != 0 || child.exited != 0;
-        }, "the key to show", 5 * Second);
+        x.waitUntil(
+            children,
+            [&] {
+                for (const XServer::Drawing &drawing : x.takeDrawings())
+                    if (seen == 0 && overlaps(drawing.area, shown) && x.pixels(child.window, shown) != before)
+                        seen = drawing.when;
+                return seen != 0 || child.exited != 0;
+            },
+            "the key to show", 5 * Second);
         if (child.exited != 0)
             fail(program.name + " ended while typing");
         std::printf("key\t%s\t%d\t%.3f\n", program.name.c_str(), i, ms(seen - sent));
@@ -598,7 +602,8 @@ void keys(XServer &x, const Program &program, int count, const xcb_rectangle_t &
     }
 
     x.sendDeleteWindow(child.window);
-    x.waitUntil(children, [&] { return child.exited != 0; }, "the program to end after the close");
+    x.waitUntil(
+        children, [&] { return child.exited != 0; }, "the program to end after the close");
     if (child.exitStatus != 0)
         fail(program.name + " ended with " + std::to_string(child.exitStatus));
 }
@@ -620,10 +625,9 @@ std::vector<Program> parsePrograms(char **first, char **last)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: lumiko_window_probe startup ROUNDS WARMUP NAME=PROGRAM...\n"
-                 "       lumiko_window_probe idle SECONDS SETTLE XSERVER_PID FOCUS NAME=PROGRAM...\n"
-                 "       lumiko_window_probe keys COUNT X,Y,W,H NAME=PROGRAM\n");
+    std::fprintf(stderr, "usage: lumiko_window_probe startup ROUNDS WARMUP NAME=PROGRAM...\n"
+                         "       lumiko_window_probe idle SECONDS SETTLE XSERVER_PID FOCUS NAME=PROGRAM...\n"
+                         "       lumiko_window_probe keys COUNT X,Y,W,H NAME=PROGRAM\n");
     return 2;
 }
 

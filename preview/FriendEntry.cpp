@@ -19,7 +19,10 @@
 
 namespace {
 
-constexpr QPoint point(Preview::Offset offset) { return {offset.x, offset.y}; }
+constexpr QPoint point(Preview::Offset offset)
+{
+    return {offset.x, offset.y};
+}
 
 } // namespace
 
@@ -80,8 +83,7 @@ QPixmap TransparentIcon(const QPixmap &icon)
         const auto *row = reinterpret_cast<const QRgb *>(keyed.constScanLine(y));
         rgb.insert(rgb.end(), row, row + keyed.width());
     }
-    const Preview::PremultipliedPicture picture =
-        Preview::PremultipliedStatusIcon(keyed.width(), keyed.height(), rgb);
+    const Preview::PremultipliedPicture picture = Preview::PremultipliedStatusIcon(keyed.width(), keyed.height(), rgb);
     if (picture.pixels.empty())
         return icon;
     // Both hold each pixel as 0xAARRGGBB, premultiplied.
@@ -130,15 +132,14 @@ QStringList EditorLines(const QPlainTextEdit &editor)
 
 EditorLinesCache::EditorLinesCache(const QPlainTextEdit &editor)
     : editor(editor)
-{
-}
+{}
 
 EditorLinesCache::Key EditorLinesCache::currentKey() const
 {
     // What the editor's wrapping depends on besides its text.
     const QTextDocument *document = editor.document();
-    return {document->revision(), editor.viewport()->width(), int(editor.lineWrapMode()),
-            int(editor.wordWrapMode()), document->defaultFont()};
+    return {document->revision(), editor.viewport()->width(), int(editor.lineWrapMode()), int(editor.wordWrapMode()),
+            document->defaultFont()};
 }
 
 const QStringList &EditorLinesCache::lines()

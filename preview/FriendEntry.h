@@ -37,8 +37,7 @@ public:
     const QStringList &lines();
 
 private:
-    struct Key
-    {
+    struct Key {
         int revision = -1;
         int width = -1;
         int lineWrap = -1;
@@ -68,10 +67,9 @@ public:
 
 private:
     // Texts laid out in one font; laid out again when the font changes.
-    struct Texts
-    {
+    struct Texts {
         QFont font;
-        qreal cellHeight = -1;   // of `font`, once asked for
+        qreal cellHeight = -1; // of `font`, once asked for
         std::vector<QStaticText> texts;
         void draw(QPainter &canvas, const QStringList &strings, QPoint firstTopLeft, int pitch);
     };

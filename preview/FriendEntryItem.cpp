@@ -8,8 +8,7 @@
 FriendEntryItem::FriendEntryItem(const QListWidgetItem &designed, LinesSource lines)
     : QListWidgetItem(designed)
     , lines(std::move(lines))
-{
-}
+{}
 
 QVariant FriendEntryItem::data(int role) const
 {

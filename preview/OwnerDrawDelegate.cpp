@@ -7,13 +7,13 @@ OwnerDrawDelegate::OwnerDrawDelegate(int itemHeight, DrawItem draw, QObject *par
     : QStyledItemDelegate(parent)
     , itemHeight(itemHeight)
     , draw(std::move(draw))
-{
-}
+{}
 
 void OwnerDrawDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const QPalette::ColorGroup group = option.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    const QPalette::ColorGroup group = option.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal
+                                                                                    : QPalette::Disabled;
 
     painter->save();
     painter->setFont(option.font);

@@ -12,7 +12,9 @@
 class CommandError : public std::exception
 {
 public:
-    explicit CommandError(std::u16string_view message) : text(message) {}
+    explicit CommandError(std::u16string_view message)
+        : text(message)
+    {}
 
     const std::u16string &message() const noexcept { return text; }
 

@@ -21,7 +21,10 @@ constexpr std::size_t ClusterLookahead = 4 * StatusMaxLength;
 constexpr std::size_t AnswerLooksAt = 2 * StatusMaxLength + ClusterLookahead + 2;
 
 // All of a text typed, as status characters.
-std::u16string statusCharacters(std::u16string_view typed) { return ReadOffered(typed, typed.size()).characters; }
+std::u16string statusCharacters(std::u16string_view typed)
+{
+    return ReadOffered(typed, typed.size()).characters;
+}
 
 // The text before `offset` on its line: it decides whether what goes in
 // there joins a cluster already standing (a mark after a letter, the second
@@ -106,10 +109,16 @@ void explainLeftOut(EditAnswer &answer, const OfferedText &offered, std::u16stri
     }
 }
 
-bool isKeyWay(InputWay way) { return way == InputWay::Typed || way == InputWay::Enter; }
+bool isKeyWay(InputWay way)
+{
+    return way == InputWay::Typed || way == InputWay::Enter;
+}
 
 // Text that may come key by key, a character over several keys.
-bool isTypedWay(InputWay way) { return way == InputWay::Typed || way == InputWay::InputMethod; }
+bool isTypedWay(InputWay way)
+{
+    return way == InputWay::Typed || way == InputWay::InputMethod;
+}
 
 // The description for an input that did not go in whole, by `way`: how
 // much went in of how much (not for one key refused), and what was left out
@@ -128,14 +137,15 @@ std::u16string cutOrRefusalText(const EditAnswer &answer, InputWay way)
     // much went in.
     if (answer.telling == Telling::Cut || !isKeyWay(way)) {
         text = u"Wstawiono " + DecimalText(answer.wentIn) + (answer.offeredMore ? u" z ponad " : u" z ")
-            + DecimalText(answer.offered) + (answer.offered == 1 && !answer.offeredMore ? u" znaku. " : u" znaków. ");
+               + DecimalText(answer.offered)
+               + (answer.offered == 1 && !answer.offeredMore ? u" znaku. " : u" znaków. ");
     }
     const int left = std::max(answer.remaining, 0);
     if (answer.leftOut == LeftOut::Cluster) {
         text += LimitReachedText(left);
         text.pop_back(); // the full stop, to name what did not fit
         text += u", a „" + answer.leftOutCluster + u"” liczy się za "
-            + CharacterCountText(codePoints(answer.leftOutCluster)) + u".";
+                + CharacterCountText(codePoints(answer.leftOutCluster)) + u".";
     } else {
         text += LimitReachedText(left, answer.leftOut == LeftOut::LineBreak);
     }
@@ -245,7 +255,7 @@ EditAnswer answerKey(std::u16string_view text, TextSelection selection, EditKey 
     answer.replaced = {selection.start(), selection.start()};
     if (key == EditKey::Backspace || key == EditKey::Delete || key == EditKey::WordBackspace) {
         const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection)
-            : key == EditKey::Delete                     ? DeleteRange(text, selection)
+                               : key == EditKey::Delete  ? DeleteRange(text, selection)
                                                          : WordBackspaceRange(text, selection);
         answer.replaced = gone;
         std::u16string after(text.substr(0, gone.start));
@@ -260,7 +270,6 @@ EditAnswer answerKey(std::u16string_view text, TextSelection selection, EditKey 
     }
     return answer;
 }
-
 
 // Text typed key by key: a character goes in whole, however many keys it
 // took. The refusal of a key that goes on with what the keys before left
@@ -349,8 +358,9 @@ EditAnswer AnswerInput(std::u16string_view text, TextSelection selection, const 
 
     // Only what an offer may be read of is looked at, however much came.
     const std::u16string_view incoming = ReadablePart(request.way == InputWay::Enter ? u"\n" : request.text);
-    const TextRange range = request.way == InputWay::WholeText ? TextRange{0, text.size()}
-                                                               : WholeClusters(text, {selection.start(), selection.end()});
+    const TextRange range = request.way == InputWay::WholeText
+                                ? TextRange{0, text.size()}
+                                : WholeClusters(text, {selection.start(), selection.end()});
     const Offer offer{incoming, StatusRoom(text, range.start, range.end), lineBefore(text, range.start),
                       ReadOffered(incoming, AnswerLooksAt)};
     const std::u16string fitted = FitStatusCharacters(offer.read.characters, std::max(offer.room, 0), offer.before);
@@ -434,8 +444,8 @@ EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, c
     return answer;
 }
 
-EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, InputWay way,
-                            std::u16string_view typed, LineBreakForm form)
+EditAnswer KeyByKey::answer(std::u16string_view text, TextSelection selection, InputWay way, std::u16string_view typed,
+                            LineBreakForm form)
 {
     return answer(text, selection, EditRequest{way, typed}, form);
 }
@@ -489,11 +499,12 @@ EditAnswer AnswerChangeMade(std::u16string_view before, std::u16string_view afte
 }
 
 EditAnswer AnswerReportedChange(std::u16string_view before, std::u16string_view after, ReportedChange change,
-                            LineBreakForm form)
+                                LineBreakForm form)
 {
     TextRange replaced{0, before.size()};
     if (change.position >= 0) {
-        const auto start = std::size_t(std::min<long long>(change.position, (long long)std::min(before.size(), after.size())));
+        const auto start = std::size_t(
+            std::min<long long>(change.position, (long long)std::min(before.size(), after.size())));
         const std::size_t end = std::min(start + std::size_t(std::max(change.removed, 0LL)), before.size());
         const std::size_t addedEnd = std::min(start + std::size_t(std::max(change.added, 0LL)), after.size());
         if (before.size() - (end - start) + (addedEnd - start) == after.size())

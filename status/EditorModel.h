@@ -42,7 +42,7 @@ enum class InputWay {
 
 struct EditRequest {
     InputWay way = InputWay::Typed;
-    std::u16string_view text; // what is put in, in any line-break form; unused by Enter and Key
+    std::u16string_view text;    // what is put in, in any line-break form; unused by Enter and Key
     EditKey key = EditKey::Left; // for InputWay::Key
     // What the keys typed just before left, for text typed (Typed and
     // InputMethod) at a caret with nothing selected (KeyByKey keeps it):
@@ -93,8 +93,8 @@ struct EditAnswer {
     Telling telling = Telling::Nothing;
     LeftOut leftOut = LeftOut::Nothing;
     std::u16string leftOutCluster; // the cluster that did not fit, for LeftOut::Cluster
-    int wentIn = 0;  // characters of the input that went in, as the limit counts them
-    int offered = 0; // characters the input offered, invisible ones not counted
+    int wentIn = 0;                // characters of the input that went in, as the limit counts them
+    int offered = 0;               // characters the input offered, invisible ones not counted
     // The input offered more than was read of it: `offered` counts what was
     // read, and the user is told "of more than" that.
     bool offeredMore = false;
@@ -152,7 +152,7 @@ public:
                       LineBreakForm form);
 
 private:
-    std::u16string textLeft;   // the editor's text as the last answer left it
+    std::u16string textLeft; // the editor's text as the last answer left it
     TextSelection selectionLeft;
     std::size_t typedFrom = 0; // where the keys typed since then began putting text in
     std::u16string refused;    // the last answer's refusedTail
@@ -208,7 +208,7 @@ struct ReportedChange {
     long long added = 0;
 };
 EditAnswer AnswerReportedChange(std::u16string_view before, std::u16string_view after, ReportedChange change,
-                            LineBreakForm form);
+                                LineBreakForm form);
 // Whether the change from `before` to `after` stands as made, given the
 // model's `answer` to it: the answer's edit of `before` gives `after`.
 bool StandsAsMade(std::u16string_view before, std::u16string_view after, const EditAnswer &answer);

@@ -63,7 +63,7 @@ enum class Conjunct : unsigned char { Outside, AfterConsonant, AfterLinker };
 struct Before {
     GraphemeBreak last = GraphemeBreak::Other;
     bool pictographicZwj = false;
-    bool inPictographic = false;   // Extended_Pictographic Extend* ends here
+    bool inPictographic = false; // Extended_Pictographic Extend* ends here
     bool oddIndicators = false;
     Conjunct conjunct = Conjunct::Outside;
 
@@ -73,24 +73,24 @@ struct Before {
         using B = GraphemeBreak;
         const B next = nextProperties.value;
         if (last == B::CR && next == B::LF)
-            return false;                                                        // GB3
+            return false; // GB3
         if (breaksAround(last) || breaksAround(next))
-            return true;                                                         // GB4, GB5
+            return true; // GB4, GB5
         if (last == B::L && (next == B::L || next == B::V || next == B::LV || next == B::LVT))
-            return false;                                                        // GB6
+            return false; // GB6
         if ((last == B::LV || last == B::V) && (next == B::V || next == B::T))
-            return false;                                                        // GB7
+            return false; // GB7
         if ((last == B::LVT || last == B::T) && next == B::T)
-            return false;                                                        // GB8
+            return false; // GB8
         if (next == B::Extend || next == B::ZWJ || next == B::SpacingMark || last == B::Prepend)
-            return false;                                                        // GB9, GB9a, GB9b
+            return false; // GB9, GB9a, GB9b
         if (conjunct == Conjunct::AfterLinker && nextProperties.conjunct == IndicConjunctBreak::Consonant)
-            return false;                                                        // GB9c
+            return false; // GB9c
         if (pictographicZwj && next == B::Extended_Pictographic)
-            return false;                                                        // GB11
+            return false; // GB11
         if (last == B::Regional_Indicator && next == B::Regional_Indicator && oddIndicators)
-            return false;                                                        // GB12, GB13
-        return true;                                                             // GB999
+            return false; // GB12, GB13
+        return true;      // GB999
     }
 
     void take(Properties nextProperties)
@@ -106,19 +106,32 @@ struct Before {
         // clusters fell: a consonant starts it again, a linker after it
         // readies it for the next consonant, and anything else ends it.
         switch (nextProperties.conjunct) {
-        case C::Consonant: conjunct = Conjunct::AfterConsonant; break;
-        case C::Linker: conjunct = conjunct == Conjunct::Outside ? Conjunct::Outside : Conjunct::AfterLinker; break;
-        case C::Extend: break;
-        case C::None: conjunct = Conjunct::Outside; break;
+        case C::Consonant:
+            conjunct = Conjunct::AfterConsonant;
+            break;
+        case C::Linker:
+            conjunct = conjunct == Conjunct::Outside ? Conjunct::Outside : Conjunct::AfterLinker;
+            break;
+        case C::Extend:
+            break;
+        case C::None:
+            conjunct = Conjunct::Outside;
+            break;
         }
     }
 };
 
 } // namespace
 
-GraphemeBreak GraphemeBreakOf(char32_t codePoint) { return propertiesOf(codePoint).value; }
+GraphemeBreak GraphemeBreakOf(char32_t codePoint)
+{
+    return propertiesOf(codePoint).value;
+}
 
-IndicConjunctBreak IndicConjunctBreakOf(char32_t codePoint) { return propertiesOf(codePoint).conjunct; }
+IndicConjunctBreak IndicConjunctBreakOf(char32_t codePoint)
+{
+    return propertiesOf(codePoint).conjunct;
+}
 
 std::vector<std::size_t> GraphemeBoundaries(std::u16string_view text, std::size_t limit)
 {

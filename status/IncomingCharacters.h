@@ -23,7 +23,10 @@ struct IncomingCharacter {
 
 // A control character: C0, DEL or C1 (U+0080 to U+009F). The one test of
 // it, for what comes in and for what a key types.
-inline constexpr bool IsControlCharacter(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+inline constexpr bool IsControlCharacter(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 // The character of `text` that starts at `at` (< text.size()).
 IncomingCharacter ReadIncoming(std::u16string_view text, std::size_t at);

@@ -43,6 +43,9 @@ std::size_t WholeUtf8Length(std::string_view bytes)
     if (back == size)
         return size;
     const auto lead = static_cast<unsigned char>(bytes[size - 1 - back]);
-    const std::size_t needs = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
+    const std::size_t needs = lead >= 0xF0 && lead <= 0xF4  ? 3
+                              : lead >= 0xE0 && lead < 0xF0 ? 2
+                              : lead >= 0xC2 && lead < 0xE0 ? 1
+                                                            : 0;
     return needs > back ? size - 1 - back : size;
 }

@@ -23,7 +23,10 @@ inline constexpr Offset FirstLine{20, 20};
 inline constexpr int LinePitch = 14;
 
 // The top-left corner of status line `k` (from 0).
-constexpr Offset Line(int k) { return {FirstLine.x, FirstLine.y + LinePitch * k}; }
+constexpr Offset Line(int k)
+{
+    return {FirstLine.x, FirstLine.y + LinePitch * k};
+}
 
 // The resolution every size of the window and the entry is given at.
 inline constexpr int DesignDpi = 96;
@@ -37,12 +40,18 @@ constexpr int Scaled(int pixels, int dpi)
     return static_cast<int>(product >= 0 ? (product + half) / DesignDpi : -((-product + half) / DesignDpi));
 }
 
-constexpr Offset Scaled(Offset offset, int dpi) { return {Scaled(offset.x, dpi), Scaled(offset.y, dpi)}; }
+constexpr Offset Scaled(Offset offset, int dpi)
+{
+    return {Scaled(offset.x, dpi), Scaled(offset.y, dpi)};
+}
 
 // The status icon drawn from its double-size image from 1.5 times the design
 // resolution up; below that the standard one, which the double would lose
 // more detail to when shrunk that far.
-constexpr bool DoubleStatusIcon(int dpi) { return dpi >= DesignDpi * 3 / 2; }
+constexpr bool DoubleStatusIcon(int dpi)
+{
+    return dpi >= DesignDpi * 3 / 2;
+}
 
 // The entry's geometry at a window's resolution: each part's place from the
 // one at 96 dpi, the line pitch scaled once so that every line stays the same

@@ -30,7 +30,10 @@ constexpr int DrawnHeight(int itemHeight, int shownLines, int lineHeight)
 // The pixel of a `width` x `height` status icon whose colour is left out
 // wherever it appears in the icon, so the list shows through: its
 // bottom-left one.
-constexpr Offset TransparentColourPixel(int /*width*/, int height) { return {0, height - 1}; }
+constexpr Offset TransparentColourPixel(int /*width*/, int height)
+{
+    return {0, height - 1};
+}
 
 // The entry as assistive tools read it: the name, then each shown line,
 // one LF before each.

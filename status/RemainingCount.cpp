@@ -53,7 +53,8 @@ std::u16string RemainingCountText(int remaining)
 
 std::u16string LimitReachedText(int remaining, bool lineBreakLeftOut)
 {
-    std::u16string text = u"Osiągnięto limit " + DecimalText(StatusMaxLength) + u" znaków. " + RemainingCountText(remaining);
+    std::u16string text = u"Osiągnięto limit " + DecimalText(StatusMaxLength) + u" znaków. "
+                          + RemainingCountText(remaining);
     text += lineBreakLeftOut ? u", a nowy wiersz liczy się za dwa." : u".";
     return text;
 }

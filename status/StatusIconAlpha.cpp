@@ -20,7 +20,10 @@ BelowWhite belowWhite(std::uint32_t rgb)
     return {255.0 - double((rgb >> 16) & 0xFF), 255.0 - double((rgb >> 8) & 0xFF), 255.0 - double(rgb & 0xFF)};
 }
 
-double dot(const BelowWhite &a, const BelowWhite &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const BelowWhite &a, const BelowWhite &b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // How much of `sun` over white best gives `edge` (least squares, over the
 // three channels), and how much of the edge's colour that leaves
@@ -67,8 +70,7 @@ bool besideTransparent(const Grid &grid, std::span<const std::uint32_t> rgb, std
 // colour, the sun's as far as known, best explains it over white. Never so
 // low that a channel would have to be darker than black; opaque where no
 // neighbour explains it.
-int edgeAlpha(const Grid &grid, const std::vector<std::optional<BelowWhite>> &sun, std::uint32_t colour, int x,
-              int y)
+int edgeAlpha(const Grid &grid, const std::vector<std::optional<BelowWhite>> &sun, std::uint32_t colour, int x, int y)
 {
     const BelowWhite edge = belowWhite(colour);
     std::optional<Fit> best;
@@ -124,7 +126,10 @@ PremultipliedPicture PremultipliedStatusIcon(int width, int height, std::span<co
     }
     // The darkest of the edge first: a lighter pixel beside it then takes
     // the colour it was found to be, the sun's, rather than its pale blend.
-    const auto ink = [&](std::size_t i) { const BelowWhite b = belowWhite(rgb[i]); return b[0] + b[1] + b[2]; };
+    const auto ink = [&](std::size_t i) {
+        const BelowWhite b = belowWhite(rgb[i]);
+        return b[0] + b[1] + b[2];
+    };
     std::stable_sort(edge.begin(), edge.end(), [&](std::size_t a, std::size_t b) { return ink(a) > ink(b); });
     for (const std::size_t i : edge) {
         const std::uint32_t colour = rgb[i] & Rgb;

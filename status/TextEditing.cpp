@@ -33,7 +33,7 @@ bool isEmoji(std::u16string_view cluster)
 bool isBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F
-        || c == 0x205F || c == 0x3000;
+           || c == 0x205F || c == 0x3000;
 }
 
 // A sign that is a word of its own to Ctrl+Backspace, as Qt's editor counts them.
@@ -132,8 +132,8 @@ TextSelection MoveSelection(std::u16string_view text, TextSelection selection, E
     case EditKey::ShiftLeft:
     case EditKey::ShiftRight: {
         const std::size_t caret = key == EditKey::ShiftLeft
-            ? PreviousGraphemeBoundary(text, SnapToCaretStop(text, selection.caret, true))
-            : NextGraphemeBoundary(text, SnapToCaretStop(text, selection.caret, false));
+                                      ? PreviousGraphemeBoundary(text, SnapToCaretStop(text, selection.caret, true))
+                                      : NextGraphemeBoundary(text, SnapToCaretStop(text, selection.caret, false));
         // An anchor inside a cluster (set by a program) takes the whole of it.
         return {SnapToCaretStop(text, selection.anchor, selection.anchor > caret), caret};
     }

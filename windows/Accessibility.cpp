@@ -24,7 +24,8 @@ constexpr DWORD LiveRegionChanged = 0x8019; // EVENT_OBJECT_LIVEREGIONCHANGED
 // AutomationIdentifierType_Property of UiaLookupId.
 constexpr int PropertyIdentifier = 0;
 
-template <typename Function> Function systemFunction(HMODULE module, const char *name)
+template<typename Function>
+Function systemFunction(HMODULE module, const char *name)
 {
     return module ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name))) : nullptr;
 }
@@ -35,10 +36,9 @@ IAccPropServices *propertyServices()
 {
     static IAccPropServices *const services = []() -> IAccPropServices * {
         const HMODULE ole = LoadLibraryW(L"ole32.dll");
-        const auto coInitializeEx =
-            systemFunction<HRESULT(WINAPI *)(LPVOID, DWORD)>(ole, "CoInitializeEx");
-        const auto coCreateInstance =
-            systemFunction<HRESULT(WINAPI *)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID *)>(ole, "CoCreateInstance");
+        const auto coInitializeEx = systemFunction<HRESULT(WINAPI *)(LPVOID, DWORD)>(ole, "CoInitializeEx");
+        const auto coCreateInstance = systemFunction<HRESULT(WINAPI *)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID *)>(
+            ole, "CoCreateInstance");
         if (!coInitializeEx || !coCreateInstance || FAILED(coInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
             return nullptr;
         IAccPropServices *created = nullptr;
@@ -57,7 +57,7 @@ bool systemKnowsLiveRegions()
 {
     static const bool known = [] {
         const auto lookUp = systemFunction<int(WINAPI *)(int, const GUID *)>(LoadLibraryW(L"uiautomationcore.dll"),
-                                                                            "UiaLookupId");
+                                                                             "UiaLookupId");
         return lookUp && lookUp(PropertyIdentifier, &LiveSettingProperty) != 0;
     }();
     return known;

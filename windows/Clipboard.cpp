@@ -61,7 +61,9 @@ bool openPatiently(HWND owner, bool pumping = true)
 class OpenedClipboard
 {
 public:
-    explicit OpenedClipboard(HWND owner, bool pumping = true) : opened(openPatiently(owner, pumping)) {}
+    explicit OpenedClipboard(HWND owner, bool pumping = true)
+        : opened(openPatiently(owner, pumping))
+    {}
     ~OpenedClipboard()
     {
         if (opened)
@@ -157,7 +159,9 @@ public:
     }
 
 private:
-    Reading() : done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    Reading()
+        : done(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {}
     ~Reading()
     {
         if (done)

@@ -14,9 +14,13 @@ namespace {
 class TemplateReader
 {
 public:
-    explicit TemplateReader(const void *data) : at(static_cast<const std::uint8_t *>(data)), start(at) {}
+    explicit TemplateReader(const void *data)
+        : at(static_cast<const std::uint8_t *>(data))
+        , start(at)
+    {}
 
-    template <typename T> T read()
+    template<typename T>
+    T read()
     {
         T value;
         std::memcpy(&value, at, sizeof value);
@@ -32,8 +36,7 @@ public:
         if (first == 0xFFFF)
             read<std::uint16_t>();
         else
-            for (auto unit = first; unit != 0; unit = read<std::uint16_t>()) {
-            }
+            for (auto unit = first; unit != 0; unit = read<std::uint16_t>()) {}
     }
 
     std::wstring readString()
@@ -88,8 +91,8 @@ DialogLayout ReadDialogLayout(const void *dialogTemplate)
         const int cx = reader.read<std::int16_t>();
         const int cy = reader.read<std::int16_t>();
         const auto id = static_cast<int>(reader.read<std::uint32_t>());
-        reader.skipNameOrOrdinal(); // class
-        reader.skipNameOrOrdinal(); // title
+        reader.skipNameOrOrdinal();                // class
+        reader.skipNameOrOrdinal();                // title
         reader.skip(reader.read<std::uint16_t>()); // creation data
         layout.controls.push_back({id, {x, y, x + cx, y + cy}});
     }
@@ -100,9 +103,11 @@ namespace {
 
 // Looked up rather than imported, so that the program still starts on
 // Windows before 10 (version 1607), at the system's resolution.
-template <typename Function> Function user32(const char *name)
+template<typename Function>
+Function user32(const char *name)
 {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
 } // namespace
@@ -132,8 +137,8 @@ UINT WindowDpi(HWND window)
 
 std::wstring DialogFontFace(const DialogLayout &layout, UINT dpi)
 {
-    if (dpi > Preview::DesignDpi && CompareStringOrdinal(layout.fontFace.c_str(), -1, L"MS Sans Serif", -1,
-                                                                 TRUE) == CSTR_EQUAL)
+    if (dpi > Preview::DesignDpi
+        && CompareStringOrdinal(layout.fontFace.c_str(), -1, L"MS Sans Serif", -1, TRUE) == CSTR_EQUAL)
         return L"Microsoft Sans Serif";
     return layout.fontFace;
 }
@@ -177,8 +182,8 @@ void ApplyPixelLayout(HWND dialog, const DialogLayout &layout, UINT dpi)
     RECT frame{0, 0, Scaled(layout.client.cx, at), Scaled(layout.client.cy, at)};
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-    static const auto adjustForDpi =
-        user32<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = user32<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>(
+        "AdjustWindowRectExForDpi");
     if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, dpi))
         AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,

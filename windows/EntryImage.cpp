@@ -25,8 +25,8 @@ void EntryImage::Show(HDC canvas, const Source &source, const std::function<int(
         return;
     if (!drawn || !(source == drawnFrom)) {
         drawn = false;
-        const SIZE size{width, std::clamp(bottom(), static_cast<int>(area.top) + 1, static_cast<int>(area.bottom)) -
-                                   static_cast<int>(area.top)};
+        const SIZE size{width, std::clamp(bottom(), static_cast<int>(area.top) + 1, static_cast<int>(area.bottom))
+                                   - static_cast<int>(area.top)};
         if (!memory)
             memory.create(canvas);
         if (memory && (!picture || size.cx != pictureSize.cx || size.cy != pictureSize.cy)) {

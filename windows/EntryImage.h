@@ -21,7 +21,7 @@ public:
     struct Source {
         std::u16string name;
         std::u16string status;
-        RECT area{}; // the entry with the strip below it, in the list's client area
+        RECT area{};        // the entry with the strip below it, in the list's client area
         int itemBottom = 0; // where the entry ends and the strip begins
         UINT dpi = 0;
         bool selected = false;
@@ -30,9 +30,9 @@ public:
         COLORREF window = 0; // the strip's
         bool operator==(const Source &other) const
         {
-            return name == other.name && status == other.status && EqualRect(&area, &other.area) &&
-                   itemBottom == other.itemBottom && dpi == other.dpi && selected == other.selected &&
-                   background == other.background && text == other.text && window == other.window;
+            return name == other.name && status == other.status && EqualRect(&area, &other.area)
+                   && itemBottom == other.itemBottom && dpi == other.dpi && selected == other.selected
+                   && background == other.background && text == other.text && window == other.window;
         }
     };
 

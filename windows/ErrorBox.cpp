@@ -22,8 +22,8 @@ std::u16string executablePath()
 {
     std::u16string path(MAX_PATH, u'\0');
     for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t *>(path.data()), static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t *>(path.data()),
+                                                static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
             return path;
@@ -36,8 +36,8 @@ std::u16string executablePath()
 
 void ShowErrorBox(HWND owner, std::u16string_view message)
 {
-    MessageBoxW(owner, AsWide(MessageWithFullStop(message)), AsWide(ApplicationTitle(executablePath(), platformLowerCase)),
-                MB_OK | MB_ICONERROR);
+    MessageBoxW(owner, AsWide(MessageWithFullStop(message)),
+                AsWide(ApplicationTitle(executablePath(), platformLowerCase)), MB_OK | MB_ICONERROR);
 }
 
 void ShowCurrentError(HWND owner) noexcept

@@ -20,7 +20,8 @@ void ShowCurrentError(HWND owner) noexcept;
 // dialog procedure, a thread, a callback): nothing it throws crosses back
 // into the system's frames, which C++ exceptions cannot pass. A failure is
 // told (ShowCurrentError) and `failed` returned, the window going on.
-template <typename Result, typename Body> Result Guarded(HWND owner, Result failed, Body &&body) noexcept
+template<typename Result, typename Body>
+Result Guarded(HWND owner, Result failed, Body &&body) noexcept
 {
     try {
         return body();

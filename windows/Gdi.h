@@ -8,12 +8,18 @@
 // goes, whatever way it goes, and none is given back twice.
 
 // A font or a bitmap, deleted with DeleteObject.
-template <typename Handle> class GdiObject {
+template<typename Handle>
+class GdiObject
+{
 public:
     GdiObject() = default;
-    explicit GdiObject(Handle handle) : handle(handle) {}
+    explicit GdiObject(Handle handle)
+        : handle(handle)
+    {}
     ~GdiObject() { reset(); }
-    GdiObject(GdiObject &&other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
+    GdiObject(GdiObject &&other) noexcept
+        : handle(std::exchange(other.handle, nullptr))
+    {}
     GdiObject &operator=(GdiObject &&other) noexcept
     {
         if (this != &other) {
@@ -45,7 +51,9 @@ class MemoryCanvas
 {
 public:
     MemoryCanvas() = default;
-    explicit MemoryCanvas(HDC like) : canvas(CreateCompatibleDC(like)) {}
+    explicit MemoryCanvas(HDC like)
+        : canvas(CreateCompatibleDC(like))
+    {}
     // Makes the canvas afresh, compatible with `like`.
     void create(HDC like)
     {
@@ -87,7 +95,10 @@ private:
 class WindowCanvas
 {
 public:
-    explicit WindowCanvas(HWND window) : window(window), canvas(GetDC(window)) {}
+    explicit WindowCanvas(HWND window)
+        : window(window)
+        , canvas(GetDC(window))
+    {}
     ~WindowCanvas()
     {
         if (canvas)
@@ -109,7 +120,10 @@ private:
 class Selected
 {
 public:
-    Selected(HDC canvas, HGDIOBJ object) : canvas(canvas), previous(SelectObject(canvas, object)) {}
+    Selected(HDC canvas, HGDIOBJ object)
+        : canvas(canvas)
+        , previous(SelectObject(canvas, object))
+    {}
     ~Selected()
     {
         if (previous && previous != HGDI_ERROR)

@@ -31,7 +31,10 @@ TextRange selectionOf(HWND edit)
     return {start, end};
 }
 
-TextSelection selectionFrom(TextRange range) { return {range.start, range.end}; }
+TextSelection selectionFrom(TextRange range)
+{
+    return {range.start, range.end};
+}
 
 // The selection set with its anchor and caret: the edit puts its caret at
 // the second of EM_SETSEL's ends.
@@ -280,8 +283,8 @@ LRESULT onReplaceSel(HWND edit, WindowsTyping &typing, WPARAM undoable, LPARAM t
 LRESULT onSetText(HWND edit, WindowsTyping &typing, LPARAM incoming)
 {
     const std::u16string text = TextOf(edit);
-    const EditAnswer decided =
-        typing.answer(text, {0, 0}, {InputWay::WholeText, sentText(reinterpret_cast<const wchar_t *>(incoming))});
+    const EditAnswer decided = typing.answer(
+        text, {0, 0}, {InputWay::WholeText, sentText(reinterpret_cast<const wchar_t *>(incoming))});
     LRESULT result = TRUE;
     if (decided.changesText()) {
         result = DefSubclassProc(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(AsWide(AppliedText(text, decided))));

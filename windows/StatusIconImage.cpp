@@ -34,11 +34,10 @@ OwnedBitmap SeeThroughStatusIcon(HBITMAP keyed)
         return {};
     BITMAPINFO info = topDown32(size.bmWidth, size.bmHeight);
     std::vector<std::uint32_t> rgb(static_cast<std::size_t>(size.bmWidth) * static_cast<std::size_t>(size.bmHeight));
-    if (GetDIBits(screen.get(), keyed, 0, static_cast<UINT>(size.bmHeight), rgb.data(), &info, DIB_RGB_COLORS) !=
-        size.bmHeight)
+    if (GetDIBits(screen.get(), keyed, 0, static_cast<UINT>(size.bmHeight), rgb.data(), &info, DIB_RGB_COLORS)
+        != size.bmHeight)
         return {};
-    const Preview::PremultipliedPicture picture =
-        Preview::PremultipliedStatusIcon(size.bmWidth, size.bmHeight, rgb);
+    const Preview::PremultipliedPicture picture = Preview::PremultipliedStatusIcon(size.bmWidth, size.bmHeight, rgb);
     if (picture.pixels.empty())
         return {};
     info = topDown32(size.bmWidth, size.bmHeight);

@@ -5,8 +5,8 @@
 std::u16string SystemMessage(DWORD code)
 {
     wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     std::u16string text;
     if (length && buffer)
@@ -22,4 +22,7 @@ std::u16string SystemMessage(DWORD code)
     return text;
 }
 
-std::u16string SystemError::message() const { return SystemMessage(error); }
+std::u16string SystemError::message() const
+{
+    return SystemMessage(error);
+}

@@ -9,7 +9,10 @@
 class SystemError : public std::exception
 {
 public:
-    SystemError(const char *call, DWORD code) : function(call), error(code) {}
+    SystemError(const char *call, DWORD code)
+        : function(call)
+        , error(code)
+    {}
 
     // The failure as Windows words it, in the user's language.
     std::u16string message() const;
@@ -29,7 +32,8 @@ std::u16string SystemMessage(DWORD code);
 // GetLastError's code. GDI sets no code when it cannot make an object, and
 // the one reason it cannot on a working system is that its room is used up:
 // that is what a 0 is taken for.
-template <typename Handle> Handle Checked(Handle handle, const char *call)
+template<typename Handle>
+Handle Checked(Handle handle, const char *call)
 {
     if (handle)
         return handle;

@@ -75,7 +75,10 @@ std::vector<std::u16string> shownLines(HWND edit)
 class Form1Commands final : public CommandTarget
 {
 public:
-    Form1Commands(HWND owner, HWND result) : owner(owner), result(result) {}
+    Form1Commands(HWND owner, HWND result)
+        : owner(owner)
+        , result(result)
+    {}
 
     void setResult(std::u16string_view text) override { SetText(result, std::u16string(text)); }
     std::u16string readResult() const override { return TextOf(result); }
@@ -107,8 +110,8 @@ std::u16string listItemText(HWND list, int index)
 TForm1::TForm1(HINSTANCE instance)
 {
     SetLastError(ERROR_SUCCESS);
-    const HWND made =
-        CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FORM1), nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+    const HWND made = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_FORM1), nullptr, DialogProc,
+                                         reinterpret_cast<LPARAM>(this));
     const DWORD code = GetLastError();
     if (made && !startupFailure)
         return;
@@ -117,8 +120,7 @@ TForm1::TForm1(HINSTANCE instance)
     // The window's end asks the loop to stop; there is no loop yet, and the
     // error box that tells the failure would take that request as its own.
     MSG quit;
-    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     if (startupFailure)
         std::rethrow_exception(startupFailure);
     throw SystemError("CreateDialogParamW", code ? code : ERROR_NOT_ENOUGH_MEMORY);
@@ -163,8 +165,8 @@ INT_PTR CALLBACK TForm1::DialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     // The list asks for its item height while it is being created, before
     // the form is attached.
     if (message == WM_MEASUREITEM && wParam == IDC_LISTBOXFRIENDS) {
-        reinterpret_cast<MEASUREITEMSTRUCT *>(lParam)->itemHeight =
-            static_cast<UINT>(Preview::Scale{static_cast<int>(WindowDpi(dialog))}.itemHeight());
+        reinterpret_cast<MEASUREITEMSTRUCT *>(lParam)->itemHeight = static_cast<UINT>(
+            Preview::Scale{static_cast<int>(WindowDpi(dialog))}.itemHeight());
         return TRUE;
     }
     auto *form = reinterpret_cast<TForm1 *>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -241,8 +243,8 @@ void TForm1::Create(HWND dialog)
 void TForm1::SetWindowIcons()
 {
     using ForDpi = int(WINAPI *)(int, UINT);
-    static const auto metricForDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+    static const auto metricForDpi = reinterpret_cast<ForDpi>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
     const auto metric = [this](int index) { return metricForDpi ? metricForDpi(index, dpi) : GetSystemMetrics(index); };
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Handle, GWLP_HINSTANCE));
     const auto set = [&](WPARAM kind, int width, int height) {
@@ -265,8 +267,8 @@ void TForm1::ScaleTo(UINT newDpi)
     // The list's own font: Arial, 13 pixels high at 96 dpi, asking for the
     // Central European character set; and the same made bold once per
     // resolution, not at every tick, as a font made afresh is looked up afresh.
-    OwnedFont newListFont(Checked(CreateFontW(Preview::Scaled(-13, at), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                                              FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    OwnedFont newListFont(Checked(CreateFontW(Preview::Scaled(-13, at), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                              EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial"),
                                   "CreateFontW"));
     LOGFONTW bold{};
@@ -277,11 +279,10 @@ void TForm1::ScaleTo(UINT newDpi)
     // The status icon's image for this resolution, the form's own: Image1
     // only shows it.
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Handle, GWLP_HINSTANCE));
-    OwnedBitmap newStatusIcon(static_cast<HBITMAP>(
-        Checked(LoadImageW(instance,
-                           MAKEINTRESOURCEW(Preview::DoubleStatusIcon(at) ? IDB_STATUSICON2X : IDB_STATUSICON),
-                           IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR),
-                "LoadImageW")));
+    OwnedBitmap newStatusIcon(static_cast<HBITMAP>(Checked(
+        LoadImageW(instance, MAKEINTRESOURCEW(Preview::DoubleStatusIcon(at) ? IDB_STATUSICON2X : IDB_STATUSICON),
+                   IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR),
+        "LoadImageW")));
     // Without room for its see-through image, the entry goes without the icon.
     OwnedBitmap newSeeThroughIcon = SeeThroughStatusIcon(newStatusIcon.get());
 
@@ -556,16 +557,16 @@ void TForm1::DrawListItem(const DRAWITEMSTRUCT &item)
         // picture, so that lines the status no longer has do not stay behind.
         RECT client{};
         GetClientRect(item.hwndItem, &client);
-        EntryImage::Source source{listItemText(ListboxFriends, static_cast<int>(item.itemID)),
-                                  TextOf(Memo1),
-                                  RECT{client.left, item.rcItem.top, client.right,
-                                       std::max(client.bottom, item.rcItem.bottom)},
-                                  item.rcItem.bottom,
-                                  dpi,
-                                  selected,
-                                  GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW),
-                                  GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT),
-                                  GetSysColor(COLOR_WINDOW)};
+        EntryImage::Source source{
+            listItemText(ListboxFriends, static_cast<int>(item.itemID)),
+            TextOf(Memo1),
+            RECT{client.left, item.rcItem.top, client.right, std::max(client.bottom, item.rcItem.bottom)},
+            item.rcItem.bottom,
+            dpi,
+            selected,
+            GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW),
+            GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT),
+            GetSysColor(COLOR_WINDOW)};
         // Nothing but the plain colours below a line's pitch past the last
         // line (the name and the icon end above the first line's pitch).
         const auto bottom = [&] {

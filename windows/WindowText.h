@@ -7,7 +7,10 @@
 
 // wchar_t is 16 bits on Windows, so the core's UTF-16 strings and the W
 // functions' text are the same code units; only the type differs.
-inline const wchar_t *AsWide(const std::u16string &text) { return reinterpret_cast<const wchar_t *>(text.c_str()); }
+inline const wchar_t *AsWide(const std::u16string &text)
+{
+    return reinterpret_cast<const wchar_t *>(text.c_str());
+}
 
 inline std::u16string TextOf(HWND window)
 {
@@ -18,7 +21,10 @@ inline std::u16string TextOf(HWND window)
     return text;
 }
 
-inline void SetText(HWND window, const std::u16string &text) { SetWindowTextW(window, AsWide(text)); }
+inline void SetText(HWND window, const std::u16string &text)
+{
+    SetWindowTextW(window, AsWide(text));
+}
 
 // A message of the run-time library (an exception's what()), in UTF-8, as
 // the W functions take it.

@@ -194,7 +194,7 @@ private slots:
                     const QString qtPiece = (qtText->*read)(offset, boundary, &qtStart, &qtEnd);
                     const QString piece = (ourText->*read)(offset, boundary, &start, &end);
                     const QByteArray where = QByteArray(name) + " " + QByteArray::number(offset) + " by "
-                        + QByteArray::number(int(boundary));
+                                             + QByteArray::number(int(boundary));
                     QVERIFY2(piece == qtPiece && start == qtStart && end == qtEnd,
                              where + ": " + piece.toUtf8() + " against Qt's " + qtPiece.toUtf8());
                 }

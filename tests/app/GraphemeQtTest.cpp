@@ -37,7 +37,10 @@ std::vector<std::size_t> qtBoundaries(const std::u16string &text)
     return boundaries;
 }
 
-bool isIndic(char32_t c) { return c >= 0x0900 && c <= 0x0DFF; }
+bool isIndic(char32_t c)
+{
+    return c >= 0x0900 && c <= 0x0DFF;
+}
 
 bool holdsIndic(const std::u16string &text, std::size_t start, std::size_t end)
 {
@@ -78,7 +81,8 @@ class GraphemeQtTest : public QObject
             return;
         std::vector<std::size_t> different;
         std::set_symmetric_difference(core.begin(), core.end(), qt.begin(), qt.end(), std::back_inserter(different));
-        if (std::all_of(different.begin(), different.end(), [&](std::size_t at) { return besideIndic(text, core, at); })) {
+        if (std::all_of(different.begin(), different.end(),
+                        [&](std::size_t at) { return besideIndic(text, core, at); })) {
             ++indicDifferences;
             return;
         }

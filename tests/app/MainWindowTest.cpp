@@ -71,7 +71,7 @@ class MainWindowTest : public QObject
     }
 
 private slots:
-    void initTestCase() { TForm1::UseWindowFontEverywhere(); }   // as the program starts
+    void initTestCase() { TForm1::UseWindowFontEverywhere(); } // as the program starts
     void cleanup() { form.reset(); }
 
     void windowIsLaidOutAsDescribed()
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(form->windowType(), Qt::Window);   // keeps its taskbar entry
+        QCOMPARE(form->windowType(), Qt::Window); // keeps its taskbar entry
 
         // Every control where the table puts it, with its caption and items.
         const QJsonArray controls = table["controls"].toArray();
@@ -107,7 +107,7 @@ private slots:
                 imagePlace = described;
             if (widget == form->Label1) {
                 QCOMPARE(widget->pos(), described.topLeft());
-                QCOMPARE(widget->size(), widget->sizeHint());   // fitted to its text
+                QCOMPARE(widget->size(), widget->sizeHint()); // fitted to its text
             } else if (widget == form->LabelRemaining) {
                 // The count: right-aligned at its right edge, on the author's row.
                 QCOMPARE(widget->geometry().right(), described.right());
@@ -128,7 +128,7 @@ private slots:
                 QCOMPARE(items, control["items"].toVariant().toStringList());
             }
         }
-        QVERIFY(form->LabelRemaining->x() >= imagePlace.x());   // never over the icon's place
+        QVERIFY(form->LabelRemaining->x() >= imagePlace.x()); // never over the icon's place
         QVERIFY(!form->Image1->isVisible());
         QCOMPARE(form->Image1->pixmap().size(), imagePlace.size());
         QVERIFY(form->Edit1->isReadOnly());
@@ -142,14 +142,19 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("count");
-        QTest::addColumn<int>("kept");   // characters the editor holds, each break as two
-        QTest::newRow("nothing") << "" << "Zostało 70 znaków" << 0;
-        QTest::newRow("a break counts two") << "ab\ncd" << "Zostały 64 znaki" << 6;
+        QTest::addColumn<int>("kept"); // characters the editor holds, each break as two
+        QTest::newRow("nothing") << ""
+                                 << "Zostało 70 znaków" << 0;
+        QTest::newRow("a break counts two") << "ab\ncd"
+                                            << "Zostały 64 znaki" << 6;
         QTest::newRow("twelve left") << QString(58, u'a') << "Zostało 12 znaków" << 58;
         QTest::newRow("twenty-two left") << QString(48, u'a') << "Zostały 22 znaki" << 48;
-        QTest::newRow("a break fills the last two") << QString(68, u'a') + "\n" << "Zostało 0 znaków" << 70;
-        QTest::newRow("a break refused at one left") << QString(69, u'a') + "\n" << "Został 1 znak" << 69;
-        QTest::newRow("a key refused at the limit") << QString(70, u'a') + "b" << "Zostało 0 znaków" << 70;
+        QTest::newRow("a break fills the last two") << QString(68, u'a') + "\n"
+                                                    << "Zostało 0 znaków" << 70;
+        QTest::newRow("a break refused at one left") << QString(69, u'a') + "\n"
+                                                     << "Został 1 znak" << 69;
+        QTest::newRow("a key refused at the limit") << QString(70, u'a') + "b"
+                                                    << "Zostało 0 znaków" << 70;
     }
     void countShowsWhatIsLeftAfterEveryEdit()
     {
@@ -207,9 +212,9 @@ private slots:
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         const QRect frame = form->frameGeometry();
         const auto centred = [](int room, int size) { return std::max(0, (room - size) / 2); };
-        QCOMPARE(frame.topLeft(), desktop.topLeft()
-                                      + QPoint(centred(desktop.width(), frame.width()),
-                                               centred(desktop.height(), frame.height())));
+        QCOMPARE(frame.topLeft(),
+                 desktop.topLeft()
+                     + QPoint(centred(desktop.width(), frame.width()), centred(desktop.height(), frame.height())));
     }
 
     void tabVisitsControlsInOrderAndWraps()
@@ -219,7 +224,7 @@ private slots:
         for (const QJsonValue &name : windowTable()["tabOrder"].toArray())
             order << form->findChild<QWidget *>(name.toString());
         QVERIFY(order.size() > 1 && !order.contains(nullptr));
-        order << order.first();   // and round again
+        order << order.first(); // and round again
         QTRY_COMPARE(QApplication::focusWidget(), order.first());
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -272,7 +277,7 @@ private slots:
     {
         showForm();
         typeStatus("ab\ncd");
-        QCOMPARE(form->Memo1->statusText(), QString("ab\r\ncd"));   // Enter in the editor is a new line
+        QCOMPARE(form->Memo1->statusText(), QString("ab\r\ncd")); // Enter in the editor is a new line
 
         form->Edit1->setFocus(Qt::TabFocusReason);
         QTest::keyClick(form->Edit1, Qt::Key_Return);
@@ -314,7 +319,7 @@ private slots:
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         QCOMPARE(form->Edit1->text(), QString("Q: co?\nA: nic\n"));
         QCOMPARE(QGuiApplication::clipboard()->text(), form->Edit1->text());
-        QCOMPARE(form->Memo1->statusText(), QString("Q: co?\r\nA: nic\r\n"));   // the editor is left alone
+        QCOMPARE(form->Memo1->statusText(), QString("Q: co?\r\nA: nic\r\n")); // the editor is left alone
     }
 
     void refusedClipboardShowsTheErrorBoxAndKeepsEverything()
@@ -323,13 +328,12 @@ private slots:
         refusing->refuse = true;
         showForm(refusing);
         typeStatus("ab\ncd");
-        const SeenMessageBox seen
-            = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); });
+        const SeenMessageBox seen = closeMessageBoxOpenedBy([&] { QTest::mouseClick(form->Button2, Qt::LeftButton); });
         QVERIFY(seen.shown);
         QCOMPARE(seen.owner, static_cast<QWidget *>(form.get()));
         QCOMPARE(seen.text, QString("Cannot open clipboard."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.title, QString("main_window_tests"));   // from this test's own file name
+        QCOMPARE(seen.title, QString("main_window_tests")); // from this test's own file name
         QCOMPARE(seen.buttons.size(), 1);
         QVERIFY(form->isVisible());
         QCOMPARE(form->Memo1->statusText(), QString("ab\r\ncd"));
@@ -346,7 +350,7 @@ private slots:
             [&] { QTest::mouseClick(form->Button3, Qt::LeftButton); },
             [&] { QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, replace); });
         QVERIFY(seen.shown);
-        QVERIFY(form->Edit1->text().isEmpty());   // the window took no input
+        QVERIFY(form->Edit1->text().isEmpty()); // the window took no input
         QCOMPARE(seen.owner, static_cast<QWidget *>(form.get()));
         QCOMPARE(seen.title, QString("O programie..."));
         QCOMPARE(seen.text, QString("Autor: Trombek\n\nQ: Dlaczego to napisałem?\nA: A tak z nudów :D"));

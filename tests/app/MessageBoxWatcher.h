@@ -17,9 +17,9 @@ struct SeenMessageBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
-    QWidget *owner = nullptr;   // the window it belongs to, over which the window manager places it
+    QWidget *owner = nullptr;                     // the window it belongs to, over which the window manager places it
     QAccessible::Role role = QAccessible::NoRole; // what assistive tools are told it is
-    QString spoken;             // the text they read of it
+    QString spoken;                               // the text they read of it
 };
 
 // Runs `trigger`, which is expected to open a modal message box; records the

@@ -1,8 +1,8 @@
+#include "StatusCommands.h"
 #include "ErrorBox.h"
 #include "FakeClipboard.h"
 #include "LineBreakCases.h"
 #include "MessageBoxWatcher.h"
-#include "StatusCommands.h"
 #include "SystemClipboard.h"
 #include "Utf16.h"
 

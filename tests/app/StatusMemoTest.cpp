@@ -6,14 +6,14 @@
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
-#include <QMenu>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTest>
 
 #include <functional>
 
@@ -76,8 +76,10 @@ class StatusMemoTest : public QObject
     static void addWays(const char *what, const std::function<void(const QByteArray &, Way)> &row)
     {
         const std::pair<const char *, Way> ways[] = {
-            {"paste", Way::Paste},          {"drop", Way::Drop},
-            {"input method", Way::Commit},  {"tool's insert", Way::ToolInsert},
+            {"paste", Way::Paste},
+            {"drop", Way::Drop},
+            {"input method", Way::Commit},
+            {"tool's insert", Way::ToolInsert},
             {"tool's set text", Way::ToolSetText},
         };
         for (const auto &[name, way] : ways)
@@ -95,11 +97,11 @@ private slots:
     void typingStopsAtTheLimit()
     {
         QTest::keyClicks(memo.get(), QString(68, u'x'));
-        QTest::keyClick(memo.get(), Qt::Key_Return);   // 68 + 2 = 70
+        QTest::keyClick(memo.get(), Qt::Key_Return); // 68 + 2 = 70
         QTest::keyClicks(memo.get(), "yz");
         QCOMPARE(memo->statusText(), QString(68, u'x') + "\r\n");
 
-        QTest::keyClick(memo.get(), Qt::Key_Backspace);   // the break goes, 68 left
+        QTest::keyClick(memo.get(), Qt::Key_Backspace); // the break goes, 68 left
         QTest::keyClicks(memo.get(), "yz");
         QCOMPARE(memo->statusText(), QString(68, u'x') + "yz");
     }
@@ -187,7 +189,8 @@ private slots:
         QTest::keyClicks(memo.get(), "a");
         QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QString(QChar::LineSeparator), Qt::NoModifier);
         QTest::keyClicks(memo.get(), "b");
-        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QString(QChar::ParagraphSeparator), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QString(QChar::ParagraphSeparator),
+                            Qt::NoModifier);
         QCOMPARE(memo->statusText(), QString("a\r\nb\r\n"));
         QVERIFY(!memo->document()->toRawText().contains(QChar::LineSeparator));
     }
@@ -204,12 +207,17 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("status");
-        QTest::newRow("fits whole") << "" << "ab\r\ncd" << "ab\r\ncd";
-        QTest::newRow("every break kind is one break") << "" << "1\r2\n3\u20284\u20295\r\n6" << "1\r\n2\r\n3\r\n4\r\n5\r\n6";
+        QTest::newRow("fits whole") << ""
+                                    << "ab\r\ncd"
+                                    << "ab\r\ncd";
+        QTest::newRow("every break kind is one break") << ""
+                                                       << "1\r2\n3\u20284\u20295\r\n6"
+                                                       << "1\r\n2\r\n3\r\n4\r\n5\r\n6";
         QTest::newRow("cut at the limit") << QString(65, u'x') << "abcdefgh" << QString(65, u'x') + "abcde";
         QTest::newRow("no half break") << QString(69, u'x') << "\r\nz" << QString(69, u'x');
         QTest::newRow("break fits whole") << QString(68, u'x') << "\r\nz" << QString(68, u'x') + "\r\n";
-        QTest::newRow("emoji counts one") << QString(69, u'x') << "\U0001F600\U0001F600" << QString(69, u'x') + "\U0001F600";
+        QTest::newRow("emoji counts one")
+            << QString(69, u'x') << "\U0001F600\U0001F600" << QString(69, u'x') + "\U0001F600";
         QTest::newRow("full editor takes nothing") << QString(70, u'x') << "a" << QString(70, u'x');
         QTest::newRow("many megabytes") << "" << QString(8 * 1024 * 1024, u'm') << QString(70, u'm');
     }
@@ -281,8 +289,11 @@ private slots:
         QTest::newRow("one closing NUL") << QByteArray("ab\0\0", 4) << false << false << QString("ab") + QChar(0);
         QTest::newRow("NUL where the read stopped")
             << QByteArray("ab\0", 3) << true << false << QString("ab") + QChar(0);
-        QTest::newRow("a bad byte") << QByteArray("a\xff\xfe" "b") << false << false << QString::fromUtf8("a\uFFFD\uFFFDb");
-        QTest::newRow("Polish") << QByteArray("\xc5\xbc\xc3\xb3\xc5\x82w") << false << false << QString::fromUtf8("żółw");
+        QTest::newRow("a bad byte") << QByteArray("a\xff\xfe"
+                                                  "b")
+                                    << false << false << QString::fromUtf8("a\uFFFD\uFFFDb");
+        QTest::newRow("Polish") << QByteArray("\xc5\xbc\xc3\xb3\xc5\x82w") << false << false
+                                << QString::fromUtf8("żółw");
         QTest::newRow("Latin-1") << QByteArray("\xe9t\xe9\0", 4) << false << true << QString::fromUtf8("été");
     }
     void offerReadInPartGivesWhatQtWouldRead()
@@ -311,8 +322,8 @@ private slots:
         const int moveOrCopy = Qt::MoveAction | Qt::CopyAction;
         QTest::newRow("fits: moved") << QString(66, u'x') << "a\r\nb" << int(Qt::MoveAction)
                                      << QString(66, u'x') + "a\r\nb" << true << int(Qt::MoveAction);
-        QTest::newRow("cut: copied") << QString(66, u'x') << "a\r\nbcd" << moveOrCopy
-                                     << QString(66, u'x') + "a\r\nb" << true << int(Qt::CopyAction);
+        QTest::newRow("cut: copied") << QString(66, u'x') << "a\r\nbcd" << moveOrCopy << QString(66, u'x') + "a\r\nb"
+                                     << true << int(Qt::CopyAction);
         QTest::newRow("cut, the source moves only: refused") << QString(66, u'x') << "a\r\nbcd" << int(Qt::MoveAction)
                                                              << QString(66, u'x') << false << int(Qt::IgnoreAction);
         QTest::newRow("full: refused") << QString(70, u'x') << "abc" << moveOrCopy << QString(70, u'x') << false
@@ -367,21 +378,21 @@ private slots:
         const QString flagPl = QStringLiteral("\U0001F1F5\U0001F1F1");
         QTest::newRow("flag after 69") << x69 << flagPl << false << x69;
         QTest::newRow("flag after 68") << QString(68, u'x') << flagPl << false << QString(68, u'x') + flagPl;
-        QTest::newRow("family after 67") << QString(67, u'x') << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")
-                                         << false << QString(67, u'x');
+        QTest::newRow("family after 67") << QString(67, u'x')
+                                         << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467") << false
+                                         << QString(67, u'x');
         QTest::newRow("e with ogonek after 69") << x69 << QStringLiteral("e\u0328") << false << x69;
         QTest::newRow("e with ogonek typed after 69") << x69 << QStringLiteral("e\u0328") << true << x69;
         QTest::newRow("ogonek typed after e at 70") << x69 + "e" << QStringLiteral("\u0328") << true << x69 + "e";
-        QTest::newRow("ogonek typed after e at 69") << QString(68, u'x') + "e" << QStringLiteral("\u0328") << true
-                                                    << QString(68, u'x') + "e\u0328";
+        QTest::newRow("ogonek typed after e at 69")
+            << QString(68, u'x') + "e" << QStringLiteral("\u0328") << true << QString(68, u'x') + "e\u0328";
         // The half flag already there pairs with the first one pasted, so
         // the next two are a flag of their own, which does not fit.
-        QTest::newRow("flags after half a flag") << QString(67, u'x') + "\U0001F1F5"
-                                                 << QStringLiteral("\U0001F1F1\U0001F1E9\U0001F1EA") << false
-                                                 << QString(67, u'x') + flagPl;
-        QTest::newRow("regional indicator typed after half a flag") << x69.left(68) + "\U0001F1F5"
-                                                                    << QStringLiteral("\U0001F1F1") << true
-                                                                    << x69.left(68) + flagPl;
+        QTest::newRow("flags after half a flag")
+            << QString(67, u'x') + "\U0001F1F5" << QStringLiteral("\U0001F1F1\U0001F1E9\U0001F1EA") << false
+            << QString(67, u'x') + flagPl;
+        QTest::newRow("regional indicator typed after half a flag")
+            << x69.left(68) + "\U0001F1F5" << QStringLiteral("\U0001F1F1") << true << x69.left(68) + flagPl;
     }
     void nothingIsCutInsideACharacter()
     {
@@ -487,13 +498,16 @@ private slots:
         QTest::keyClicks(memo.get(), QString(69, u'x'));
         QSignalSpy told(memo.get(), &StatusMemo::limitReached);
         QTest::keyClick(memo.get(), Qt::Key_Return);
-        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QStringLiteral("\U0001F1F5\U0001F1F1"), Qt::NoModifier);
-        QTest::keyClicks(memo.get(), "ab");   // a goes in, b is refused
+        QTest::sendKeyEvent(QTest::Click, memo.get(), Qt::Key_unknown, QStringLiteral("\U0001F1F5\U0001F1F1"),
+                            Qt::NoModifier);
+        QTest::keyClicks(memo.get(), "ab"); // a goes in, b is refused
         QCOMPARE(memo->statusText(), QString(69, u'x') + "a");
         QCOMPARE(told.count(), 3);
-        QCOMPARE(told.at(0).first().toString(), QStringLiteral("Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."));
+        QCOMPARE(told.at(0).first().toString(),
+                 QStringLiteral("Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."));
         QCOMPARE(told.at(1).first().toString(),
-                 QStringLiteral("Osiągnięto limit 70 znaków. Został 1 znak, a „\U0001F1F5\U0001F1F1” liczy się za 2 znaki."));
+                 QStringLiteral(
+                     "Osiągnięto limit 70 znaków. Został 1 znak, a „\U0001F1F5\U0001F1F1” liczy się za 2 znaki."));
         QCOMPARE(told.at(2).first().toString(), QStringLiteral("Osiągnięto limit 70 znaków. Zostało 0 znaków."));
     }
 
@@ -518,8 +532,8 @@ private slots:
         QTest::newRow("flag at 68") << 68 << flag << QString(68, u'x') + flag << 0 << QString();
         QTest::newRow("flag at 69") << 69 << flag << QString(69, u'x') << 1 << told("Został 1 znak", flag, "2 znaki");
         QTest::newRow("flag at 70") << 70 << flag << QString(70, u'x') << 0 << full;
-        QTest::newRow("thumb with a skin tone at 69") << 69 << thumb << QString(69, u'x') << 1
-                                                      << told("Został 1 znak", thumb, "2 znaki");
+        QTest::newRow("thumb with a skin tone at 69")
+            << 69 << thumb << QString(69, u'x') << 1 << told("Został 1 znak", thumb, "2 znaki");
         QTest::newRow("family at 65") << 65 << family << QString(65, u'x') + family << 0 << QString();
         QTest::newRow("family at 67") << 67 << family << QString(67, u'x') << 3
                                       << told("Zostały 3 znaki", family, "5 znaków");
@@ -555,7 +569,7 @@ private slots:
     {
         paste(QString(66, u'x') + "ab");
         QInputMethodEvent commit;
-        commit.setCommitString("żółw", -2, 2);   // "ab" before the caret becomes as much of "żółw" as fits
+        commit.setCommitString("żółw", -2, 2); // "ab" before the caret becomes as much of "żółw" as fits
         QApplication::sendEvent(memo.get(), &commit);
         QCOMPARE(memo->statusText(), QString(66, u'x') + "żółw");
         QInputMethodEvent more;

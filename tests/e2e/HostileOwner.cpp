@@ -37,15 +37,15 @@ struct Owner {
 void Answer(Owner &owner, const xcb_selection_request_event_t &request)
 {
     std::printf("request %s\n", request.target == owner.targets ? "TARGETS"
-                                 : request.target == owner.utf8  ? "UTF8_STRING"
-                                                                 : "other");
+                                : request.target == owner.utf8  ? "UTF8_STRING"
+                                                                : "other");
     std::fflush(stdout);
     std::this_thread::sleep_for(owner.delay);
     xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
     if (request.target == owner.targets) {
         const xcb_atom_t offered[] = {owner.targets, owner.utf8};
-        xcb_change_property(owner.connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
-                            2, offered);
+        xcb_change_property(owner.connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2,
+                            offered);
     } else if (request.target == owner.utf8) {
         owner.server.start(request.requestor, property, owner.utf8);
     } else {
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection))
         return 3;
-    const OfferedText text = OfferedText::FromArgument(mode == "slow" ? argv[2]
+    const OfferedText text = OfferedText::FromArgument(mode == "slow"   ? argv[2]
                                                        : mode == "huge" ? std::string("@pattern:") + argv[2]
                                                                         : std::string());
     Owner owner{connection, Atom(connection, "TARGETS"), Atom(connection, "UTF8_STRING"),
@@ -87,8 +87,7 @@ int main(int argc, char *argv[])
     const xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
     xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
     const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> held(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr),
-        &std::free);
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr), &std::free);
     if (!held || held->owner != window)
         return 4;
     std::printf("owner\n");

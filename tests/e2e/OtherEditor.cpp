@@ -14,9 +14,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <cstdio>
 #include <cstdlib>
-#include <QtGui/qguiapplication_platform.h>
 
 namespace {
 
@@ -34,7 +34,8 @@ xcb_connection_t *Connection()
 
 QByteArray AtomName(xcb_atom_t atom)
 {
-    xcb_get_atom_name_reply_t *reply = xcb_get_atom_name_reply(Connection(), xcb_get_atom_name(Connection(), atom), nullptr);
+    xcb_get_atom_name_reply_t *reply = xcb_get_atom_name_reply(Connection(), xcb_get_atom_name(Connection(), atom),
+                                                               nullptr);
     if (reply == nullptr)
         return "None";
     const QByteArray name(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));

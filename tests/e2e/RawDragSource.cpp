@@ -87,7 +87,8 @@ std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> NextEvent(std::chrono
             return Owned(event);
         if (xcb_connection_has_error(connection))
             std::exit(3);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return Owned<xcb_generic_event_t>(nullptr);
         pollfd descriptor = {xcb_get_file_descriptor(connection), POLLIN, 0};
@@ -136,8 +137,9 @@ int main(int argc, char *argv[])
     }
     xcb_set_selection_owner(connection, source, selection, now);
 
-    SendClientMessage(target, Atom("XdndEnter"), {source, 5u << 24, types.size() > 0 ? types[0] : 0,
-                                                  types.size() > 1 ? types[1] : 0, types.size() > 2 ? types[2] : 0});
+    SendClientMessage(target, Atom("XdndEnter"),
+                      {source, 5u << 24, types.size() > 0 ? types[0] : 0, types.size() > 1 ? types[1] : 0,
+                       types.size() > 2 ? types[2] : 0});
     SendClientMessage(target, Atom("XdndPosition"), {source, 0, position, now, action});
 
     bool dropped = false;
@@ -171,8 +173,8 @@ int main(int argc, char *argv[])
             if (request->target == targets) {
                 std::vector<xcb_atom_t> offered = types;
                 offered.push_back(targets);
-                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,
-                                    32, uint32_t(offered.size()), offered.data());
+                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
+                                    uint32_t(offered.size()), offered.data());
             } else if (std::find(types.begin(), types.end(), request->target) != types.end()) {
                 server.start(request->requestor, property, request->target);
             } else {

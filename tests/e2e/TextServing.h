@@ -58,10 +58,11 @@ public:
 
     // `stalls`: an INCR transfer is begun and never sent a piece.
     TextServer(xcb_connection_t *connection, OfferedText text, bool stalls = false)
-        : connection(connection), text(std::move(text)), stalls(stalls),
-          incr(Intern("INCR"))
-    {
-    }
+        : connection(connection)
+        , text(std::move(text))
+        , stalls(stalls)
+        , incr(Intern("INCR"))
+    {}
 
     // Puts the text, or the start of an INCR transfer, in the requestor's
     // property; the caller then sends SelectionNotify.
@@ -69,8 +70,8 @@ public:
     {
         if (text.size() <= PieceBytes && !stalls) {
             const std::string whole = text.piece(0, text.size());
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
-                                uint32_t(whole.size()), whole.data());
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, type, 8, uint32_t(whole.size()),
+                                whole.data());
             return;
         }
         // Told of the property's deletion, which asks for each piece, and of the window's end.

@@ -6,21 +6,20 @@
 // its line breaks as LF.
 #include "CommandButton.h"
 #include "StatusCommands.h"
-#include "CommandButton.h"
 #include "StatusLength.h"
-#include "TextClipboard.h"
 #include "StatusMemo.h"
+#include "TextClipboard.h"
 #include "Unit1.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTimer>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 
 #include <cstdint>
 #include <cstdio>
@@ -43,7 +42,10 @@ public:
 class Input
 {
 public:
-    Input(const std::uint8_t *data, std::size_t size) : data(data), size(size) {}
+    Input(const std::uint8_t *data, std::size_t size)
+        : data(data)
+        , size(size)
+    {}
     bool empty() const { return at == size; }
     std::uint8_t byte() { return at < size ? data[at++] : 0; }
 
@@ -54,9 +56,10 @@ private:
 };
 
 // Characters a person or a clipboard may bring, the awkward ones included.
-const char16_t Alphabet[] = {u'a', u'Z', u' ', u'ż', u'ó', u'\u00a0', u'\t', u'\r', u'\n', u'\u2028', u'\u2029',
-                             u'\uFDD0', u'\uFDD1', 0xD83D, 0xDE00, u'\0', u'.', u'\u200b', 0x07, 0x0B, 0x0C,
-                             0x1B, 0x7F, 0x85, 0x9B, 0xFEFF, 0xD83C, 0xDDF5, 0x0301, 0x200D};
+const char16_t Alphabet[] = {u'a',  u'Z',      u' ',      u'ż',      u'ó',      u'\u00a0', u'\t',  u'\r',
+                             u'\n', u'\u2028', u'\u2029', u'\uFDD0', u'\uFDD1', 0xD83D,    0xDE00, u'\0',
+                             u'.',  u'\u200b', 0x07,      0x0B,      0x0C,      0x1B,      0x7F,   0x85,
+                             0x9B,  0xFEFF,    0xD83C,    0xDDF5,    0x0301,    0x200D};
 
 QString textFrom(Input &input, int length)
 {
@@ -146,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             key(memo, input.byte() % 2 ? Qt::Key_Backspace : Qt::Key_Delete, Qt::NoModifier);
             break;
         case 5: {
-            static const int moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
+            static const int moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                                        Qt::Key_Down, Qt::Key_Home,  Qt::Key_End};
             const std::uint8_t how = input.byte();
             key(memo, moves[how % std::size(moves)], how & 0x80 ? Qt::ShiftModifier : Qt::NoModifier);
             break;

@@ -36,15 +36,15 @@ std::size_t loneSurrogates(std::u16string_view text)
     std::size_t lone = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool paired = IsHighSurrogate(text[i]) ? IsSurrogatePairAt(text, i)
-                                                      : i > 0 && IsSurrogatePairAt(text, i - 1);
+                                                     : i > 0 && IsSurrogatePairAt(text, i - 1);
         lone += IsSurrogate(text[i]) && !paired;
     }
     return lone;
 }
 
 // Awkward characters for what is pasted, dropped, committed or set.
-const char16_t Offered[] = {u'a', u' ', u'.', u'\t', u'\r', u'\n', 0x0B, 0x0C, 0x85, 0x2028, 0x2029, 0x00,
-                            0x07, 0x1B, 0x7F, 0x9B, 0xFDD0, 0x0301, 0x200D, 0xFE0F, 0xD83C, 0xDDF5, 0xD83D, 0xDE00};
+const char16_t Offered[] = {u'a', u' ', u'.', u'\t', u'\r',  u'\n',  0x0B,   0x0C,   0x85,   0x2028, 0x2029, 0x00,
+                            0x07, 0x1B, 0x7F, 0x9B,  0xFDD0, 0x0301, 0x200D, 0xFE0F, 0xD83C, 0xDDF5, 0xD83D, 0xDE00};
 
 // Each few bytes one input to the editor model, applied as an editor
 // applies its answers, in the line-break form of `form`. Typed characters
@@ -108,7 +108,8 @@ void driveEditorModel(const std::uint8_t *data, std::size_t size, LineBreakForm 
             answer = form == LineBreakForm::CrLf ? windows.answer(text, selection, request)
                                                  : keys.answer(text, selection, request, form);
         }
-        check(answer.replaced.start <= answer.replaced.end && answer.replaced.end <= text.size(), "the edit lies in the text");
+        check(answer.replaced.start <= answer.replaced.end && answer.replaced.end <= text.size(),
+              "the edit lies in the text");
         check(answer.remaining >= 0, "the count is never below zero");
         check(answer.wentIn <= answer.offered || request.way == InputWay::Key, "no more goes in than was offered");
         check((answer.telling == Telling::Cut) == (answer.wentIn > 0 && answer.wentIn < answer.offered),
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         char16_t c = char16_t(data[i] | (data[i + 1] << 8));
         // Mostly characters that make clusters: marks, joiners, indicators,
         // pictographs, Hangul, line breaks.
-        static const char16_t Interesting[] = {u'a', u'\r', u'\n', 0x0301, 0x200D, 0xFE0F, 0xD83C, 0xDDF5, 0xD83D,
+        static const char16_t Interesting[] = {u'a',   u'\r',  u'\n',  0x0301, 0x200D, 0xFE0F, 0xD83C, 0xDDF5, 0xD83D,
                                                0xDE00, 0x1100, 0x1161, 0x11A8, 0xAC00, 0x0915, 0x094D, 0x0600};
         if (c < 0x4000)
             c = Interesting[c % std::size(Interesting)];
@@ -176,12 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
               "Ctrl+Backspace takes whole clusters");
     }
     if (key == EditKey::Backspace || key == EditKey::Delete) {
-        const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection) : DeleteRange(text, selection);
+        const TextRange gone = key == EditKey::Backspace ? BackspaceRange(text, selection)
+                                                         : DeleteRange(text, selection);
         check(gone.start <= gone.end && gone.end <= text.size(), "the deletion lies in the text");
         check(IsGraphemeBoundary(text, gone.end), "a deletion ends between clusters");
         // Backspace may take the last code point of a cluster alone (an accent).
         const bool oneCodePoint = gone.end - gone.start == 1
-            || (gone.end - gone.start == 2 && IsSurrogatePairAt(text, gone.start));
+                                  || (gone.end - gone.start == 2 && IsSurrogatePairAt(text, gone.start));
         check(IsGraphemeBoundary(text, gone.start) || (key == EditKey::Backspace && oneCodePoint),
               "a deletion starts between clusters");
     }
@@ -189,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The text as pasted after the first half of itself as the line before the caret.
     const std::u16string_view before = std::u16string_view(text).substr(0, text.size() / 2);
     const std::u16string fitted = FitStatusInsert(text, room, before);
-    const auto breaks = std::count(fitted.begin(), fitted.end(), u'\n');   // each costs two
+    const auto breaks = std::count(fitted.begin(), fitted.end(), u'\n'); // each costs two
     check(StatusLength(fitted) + breaks <= std::max(room, 0), "within the room");
     check(loneSurrogates(fitted) == 0, "no lone surrogate goes in");
 

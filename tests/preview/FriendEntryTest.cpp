@@ -14,7 +14,7 @@ namespace {
 const QColor Paper(255, 255, 255);
 const QColor Ink(0, 0, 0);
 const QColor Highlight(0, 0, 200);
-constexpr QPoint Origin(7, 30);   // the item's top-left corner, away from the image's edges
+constexpr QPoint Origin(7, 30); // the item's top-left corner, away from the image's edges
 
 QFont previewFont()
 {
@@ -23,10 +23,13 @@ QFont previewFont()
     return font;
 }
 
-QPixmap statusIcon() { return QPixmap(QStringLiteral(":/lumiko/status-icon.bmp")); }
+QPixmap statusIcon()
+{
+    return QPixmap(QStringLiteral(":/lumiko/status-icon.bmp"));
+}
 
 QImage render(const QStringList &lines, const QColor &background = Paper, const QString &name = "Podgląd xD",
-             const QFont &font = previewFont())
+              const QFont &font = previewFont())
 {
     QImage image(260, 340, QImage::Format_RGB32);
     image.fill(Qt::gray);
@@ -70,7 +73,10 @@ QList<int> shifted(QList<int> rows, int by)
 }
 
 // The status icon's pictures as their files hold them.
-QImage keyedPicture(const QString &path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
+QImage keyedPicture(const QString &path)
+{
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
 
 bool whiteAt(const QImage &picture, int x, int y)
 {
@@ -120,8 +126,8 @@ QImage drawnIcon(qreal ratio, const QColor &background)
     canvas.setFont(previewFont());
     canvas.setBrush(background);
     canvas.setPen(Ink);
-    FriendEntryPainter().draw(canvas, QRect(Origin, QSize(221, 150)), TransparentIcon(StatusIconAt(statusIcon(), ratio)),
-                    "Podgląd xD", {});
+    FriendEntryPainter().draw(canvas, QRect(Origin, QSize(221, 150)),
+                              TransparentIcon(StatusIconAt(statusIcon(), ratio)), "Podgląd xD", {});
     canvas.end();
     return image.copy(QRect((Origin + QPoint(2, 2)) * ratio, QSize(15, 18) * ratio));
 }
@@ -181,8 +187,8 @@ private slots:
         for (int k = 0; k < 9; ++k)
             lines << "Hx";
         const QImage image = render(lines);
-        QVERIFY(!inkedRows(image, 132, 146).isEmpty());   // the ninth line, from 132
-        QVERIFY(inkedRows(image, 146, 200).isEmpty());    // nothing of it below the item's last rows
+        QVERIFY(!inkedRows(image, 132, 146).isEmpty()); // the ninth line, from 132
+        QVERIFY(inkedRows(image, 146, 200).isEmpty());  // nothing of it below the item's last rows
     }
 
     // Each line stands on its cell of the background, which covers the foot
@@ -197,7 +203,7 @@ private slots:
         const int nextLine = 20 + 14;
         QVERIFY2(inkCount(one, nextLine, nextLine + 3) > 0, "the descender does not reach the next line");
         QCOMPARE(inkCount(two, nextLine, nextLine + 3), 0);
-        QVERIFY(inkCount(two, nextLine, nextLine + 14) > 0);   // the second line itself is there
+        QVERIFY(inkCount(two, nextLine, nextLine + 14) > 0); // the second line itself is there
     }
 
     void nameIsBoldAndStatusLinesAreNot()
@@ -222,8 +228,8 @@ private slots:
         for (int y = 0; y < own.height(); ++y) {
             for (int x = 0; x < own.width(); ++x) {
                 const QRgb a = drawn.pixel(x, y), b = own.pixel(x, y);
-                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1 &&
-                             qAbs(qBlue(a) - qBlue(b)) <= 1,
+                QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 1 && qAbs(qGreen(a) - qGreen(b)) <= 1
+                             && qAbs(qBlue(a) - qBlue(b)) <= 1,
                          qPrintable(QString("(%1, %2): %3 for %4").arg(x).arg(y).arg(a, 0, 16).arg(b, 0, 16)));
             }
         }
@@ -268,9 +274,9 @@ private slots:
                     continue;
                 const QRgb sun = lightestOwnColourNearest(own, x, y);
                 const QRgb rim = drawn.pixel(x, y);
-                QVERIFY2(qRed(rim) <= qMax(row.red(), qRed(sun)) + 16 &&
-                             qGreen(rim) <= qMax(row.green(), qGreen(sun)) + 16 &&
-                             qBlue(rim) <= qMax(row.blue(), qBlue(sun)) + 16,
+                QVERIFY2(qRed(rim) <= qMax(row.red(), qRed(sun)) + 16
+                             && qGreen(rim) <= qMax(row.green(), qGreen(sun)) + 16
+                             && qBlue(rim) <= qMax(row.blue(), qBlue(sun)) + 16,
                          qPrintable(QString("(%1, %2): %3 beside %4").arg(x).arg(y).arg(rim, 0, 16).arg(sun, 0, 16)));
             }
         }
@@ -287,12 +293,12 @@ private slots:
         memo.setPlainText("ab\ncd");
         QCOMPARE(EditorLines(memo), (QStringList{"ab", "cd"}));
         memo.setPlainText("ab\n");
-        QCOMPARE(EditorLines(memo), QStringList{"ab"});   // no line until something is typed on it
+        QCOMPARE(EditorLines(memo), QStringList{"ab"}); // no line until something is typed on it
         memo.setPlainText("ab\n\n");
         QCOMPARE(EditorLines(memo), (QStringList{"ab", ""}));
 
         const QString longLine = "slowo slowo slowo slowo slowo slowo slowo slowo slowo slowo slowo";
-        memo.setPlainText(longLine + "\nkon");   // 70 characters, all the editor holds
+        memo.setPlainText(longLine + "\nkon"); // 70 characters, all the editor holds
         const QTextLayout *layout = memo.document()->firstBlock().layout();
         QVERIFY(layout->lineCount() >= 2);
         const QStringList lines = EditorLines(memo);
@@ -323,7 +329,7 @@ private slots:
         QStringList before = cache.lines();
         for (const auto &change : changes) {
             change();
-            QVERIFY2(EditorLines(memo) != before, qPrintable(EditorLines(memo).join("|")));   // each change shows
+            QVERIFY2(EditorLines(memo) != before, qPrintable(EditorLines(memo).join("|"))); // each change shows
             QCOMPARE(cache.lines(), EditorLines(memo));
             before = cache.lines();
         }

@@ -3,9 +3,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPaintEvent>
 #include <QListWidget>
-#include <QTimer>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,7 +49,8 @@ class PreviewRefreshTest : public QObject
 
     QPoint itemTopLeft() const
     {
-        return form->ListboxFriends->viewport()->mapTo(form.get(), form->ListboxFriends->visualItemRect(form->ListboxFriends->item(0)).topLeft());
+        return form->ListboxFriends->viewport()->mapTo(
+            form.get(), form->ListboxFriends->visualItemRect(form->ListboxFriends->item(0)).topLeft());
     }
 
     // Pixels that differ from the item's background in the band of status line k.
@@ -74,7 +74,7 @@ class PreviewRefreshTest : public QObject
     }
 
 private slots:
-    void initTestCase() { TForm1::UseWindowFontEverywhere(); }   // as the program starts
+    void initTestCase() { TForm1::UseWindowFontEverywhere(); } // as the program starts
     void init()
     {
         form = std::make_unique<TForm1>();
@@ -144,7 +144,7 @@ private slots:
         QListWidget *list = form->ListboxFriends;
         const QColor highlight = list->palette().color(QPalette::Highlight);
         const QColor base = list->palette().color(QPalette::Base);
-        const QPoint clear = itemTopLeft() + QPoint(10, 120);   // below the icon and any text
+        const QPoint clear = itemTopLeft() + QPoint(10, 120); // below the icon and any text
 
         // Hold the ticks while the selection is made and drawn, so that a busy
         // machine cannot clear it before it is seen.

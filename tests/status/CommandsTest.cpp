@@ -1,5 +1,5 @@
-#include "CommandError.h"
 #include "Commands.h"
+#include "CommandError.h"
 #include "ErrorMessage.h"
 #include "LineBreakCases.h"
 

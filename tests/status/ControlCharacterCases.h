@@ -15,7 +15,8 @@ struct ControlCharacterCase {
     int remaining = 0;
 };
 
-inline std::vector<ControlCharacterCase> ReadControlCharacterCases(const std::string &path = LUMIKO_CONTROL_CHARACTERS_FILE)
+inline std::vector<ControlCharacterCase>
+ReadControlCharacterCases(const std::string &path = LUMIKO_CONTROL_CHARACTERS_FILE)
 {
     std::vector<ControlCharacterCase> cases;
     for (const std::vector<std::string> &row : ReadTableRows(path, 4))

@@ -11,8 +11,8 @@
 
 struct EditKeyCase {
     std::string name;
-    std::u16string text;       // without the caret mark
-    std::size_t caret = 0;     // in UTF-16 code units
+    std::u16string text;   // without the caret mark
+    std::size_t caret = 0; // in UTF-16 code units
     std::vector<std::string> keys;
     std::u16string expectedText;
     std::size_t expectedCaret = 0;

@@ -17,7 +17,10 @@ const std::u16string Flag = u"\U0001F1F5\U0001F1F1"; // two regional indicators,
 const std::u16string RegionalP = u"\U0001F1F5";
 const std::u16string RegionalL = u"\U0001F1F1";
 
-std::u16string repeated(char16_t c, int count) { return std::u16string(std::size_t(count), c); }
+std::u16string repeated(char16_t c, int count)
+{
+    return std::u16string(std::size_t(count), c);
+}
 
 std::u16string repeated(std::u16string_view text, int count)
 {
@@ -29,8 +32,8 @@ std::u16string repeated(std::u16string_view text, int count)
 
 TEST(EditorModel, EveryWayInDecidesControlCharactersAlike)
 {
-    const InputWay ways[] = {InputWay::Typed,        InputWay::Paste,    InputWay::Drop, InputWay::InputMethod,
-                             InputWay::OtherProgram, InputWay::WholeText};
+    const InputWay ways[] = {InputWay::Typed,       InputWay::Paste,        InputWay::Drop,
+                             InputWay::InputMethod, InputWay::OtherProgram, InputWay::WholeText};
     const auto cases = ReadControlCharacterCases();
     ASSERT_FALSE(cases.empty());
     for (const LineBreakForm form : {LineBreakForm::CrLf, LineBreakForm::ParagraphSeparator}) {
@@ -64,47 +67,137 @@ TEST(EditorModel, WhatDoesNotGoInWholeIsTold)
         Telling telling;
         std::u16string description;
     } cases[] = {
-        {"a long paste is cut to the limit", u"", {}, InputWay::Paste, repeated(u'y', 95), repeated(u'y', 70), Telling::Cut,
+        {"a long paste is cut to the limit",
+         u"",
+         {},
+         InputWay::Paste,
+         repeated(u'y', 95),
+         repeated(u'y', 70),
+         Telling::Cut,
          u"Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
-        {"a long commit is cut the same", u"", {}, InputWay::InputMethod, repeated(u'y', 95), repeated(u'y', 70),
-         Telling::Cut, u"Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
-        {"a whole text set by a program is cut", u"abc", {1, 1}, InputWay::WholeText, repeated(u'y', 95),
-         repeated(u'y', 70), Telling::Cut, u"Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
-        {"a flag pasted with one left is refused and named", all69, {69, 69}, InputWay::Paste, Flag, all69,
-         Telling::Refused, u"Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „" + Flag
-             + u"” liczy się za 2 znaki."},
-        {"a flag committed with one left is refused", all69, {69, 69}, InputWay::InputMethod, Flag, all69,
-         Telling::Refused, u"Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „" + Flag
-             + u"” liczy się za 2 znaki."},
-        {"a cut before a flag names the flag", repeated(u'x', 67), {67, 67}, InputWay::Paste, u"ab" + Flag,
-         repeated(u'x', 67) + u"ab", Telling::Cut, u"Wstawiono 2 z 4 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „"
-             + Flag + u"” liczy się za 2 znaki."},
-        {"enter with one left names the line break", all69, {69, 69}, InputWay::Enter, u"", all69, Telling::Refused,
+        {"a long commit is cut the same",
+         u"",
+         {},
+         InputWay::InputMethod,
+         repeated(u'y', 95),
+         repeated(u'y', 70),
+         Telling::Cut,
+         u"Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
+        {"a whole text set by a program is cut",
+         u"abc",
+         {1, 1},
+         InputWay::WholeText,
+         repeated(u'y', 95),
+         repeated(u'y', 70),
+         Telling::Cut,
+         u"Wstawiono 70 z 95 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
+        {"a flag pasted with one left is refused and named",
+         all69,
+         {69, 69},
+         InputWay::Paste,
+         Flag,
+         all69,
+         Telling::Refused,
+         u"Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „" + Flag + u"” liczy się za 2 znaki."},
+        {"a flag committed with one left is refused",
+         all69,
+         {69, 69},
+         InputWay::InputMethod,
+         Flag,
+         all69,
+         Telling::Refused,
+         u"Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „" + Flag + u"” liczy się za 2 znaki."},
+        {"a cut before a flag names the flag",
+         repeated(u'x', 67),
+         {67, 67},
+         InputWay::Paste,
+         u"ab" + Flag,
+         repeated(u'x', 67) + u"ab",
+         Telling::Cut,
+         u"Wstawiono 2 z 4 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a „" + Flag + u"” liczy się za 2 znaki."},
+        {"enter with one left names the line break",
+         all69,
+         {69, 69},
+         InputWay::Enter,
+         u"",
+         all69,
+         Telling::Refused,
          u"Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."},
-        {"a letter typed at the limit", full, {70, 70}, InputWay::Typed, u"a", full, Telling::Refused,
+        {"a letter typed at the limit",
+         full,
+         {70, 70},
+         InputWay::Typed,
+         u"a",
+         full,
+         Telling::Refused,
          u"Osiągnięto limit 70 znaków. Zostało 0 znaków."},
-        {"a paste cut before a line break names it", repeated(u'x', 67), {0, 0}, InputWay::Paste, u"ab\r\ncd",
-         u"ab" + repeated(u'x', 67), Telling::Cut,
+        {"a paste cut before a line break names it",
+         repeated(u'x', 67),
+         {0, 0},
+         InputWay::Paste,
+         u"ab\r\ncd",
+         u"ab" + repeated(u'x', 67),
+         Telling::Cut,
          u"Wstawiono 2 z 6 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."},
-        {"one character refused by a paste", full, {3, 3}, InputWay::Paste, u"z", full, Telling::Refused,
+        {"one character refused by a paste",
+         full,
+         {3, 3},
+         InputWay::Paste,
+         u"z",
+         full,
+         Telling::Refused,
          u"Wstawiono 0 z 1 znaku. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
-        {"a paste over a selection has the selection's room", full, {65, 70}, InputWay::Paste, repeated(u'y', 10),
-         repeated(u'x', 65) + repeated(u'y', 5), Telling::Cut,
+        {"a paste over a selection has the selection's room",
+         full,
+         {65, 70},
+         InputWay::Paste,
+         repeated(u'y', 10),
+         repeated(u'x', 65) + repeated(u'y', 5),
+         Telling::Cut,
          u"Wstawiono 5 z 10 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
-        {"a refused paste leaves the selection", full, {0, 1}, InputWay::Paste, u"\n", full, Telling::Refused,
+        {"a refused paste leaves the selection",
+         full,
+         {0, 1},
+         InputWay::Paste,
+         u"\n",
+         full,
+         Telling::Refused,
          u"Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."},
-        {"nothing but controls pasted is refused", u"ab", {2, 2}, InputWay::Paste, u"\x01\x1b", u"ab", Telling::Refused,
+        {"nothing but controls pasted is refused",
+         u"ab",
+         {2, 2},
+         InputWay::Paste,
+         u"\x01\x1b",
+         u"ab",
+         Telling::Refused,
          u"Nie wstawiono niczego: tekst zawiera same niewidoczne znaki sterujące."},
         {"a control key typed is nothing", u"ab", {2, 2}, InputWay::Typed, u"\x1b", u"ab", Telling::Nothing, u""},
-        {"a text over the limit takes nothing more", repeated(u'x', 75), {75, 75}, InputWay::OtherProgram, u"z",
-         repeated(u'x', 75), Telling::Refused, u"Wstawiono 0 z 1 znaku. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
+        {"a text over the limit takes nothing more",
+         repeated(u'x', 75),
+         {75, 75},
+         InputWay::OtherProgram,
+         u"z",
+         repeated(u'x', 75),
+         Telling::Refused,
+         u"Wstawiono 0 z 1 znaku. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
         {"what fits goes in untold", u"ab", {1, 1}, InputWay::Drop, u"\x07xy\tz", u"axy zb", Telling::Nothing, u""},
         // Each line break costs two: of 40 pasted, 35 fill an empty status,
         // and 34 go in beside one letter, the last one left out.
-        {"forty line breaks pasted, thirty-five go in", u"", {}, InputWay::Paste, repeated(u'\n', 40),
-         repeated(u"\r\n", 35), Telling::Cut, u"Wstawiono 70 z 80 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
-        {"forty line breaks pasted after a letter, thirty-four go in", u"a", {1, 1}, InputWay::Paste,
-         repeated(u"\r\n", 40), u"a" + repeated(u"\r\n", 34), Telling::Cut,
+        {"forty line breaks pasted, thirty-five go in",
+         u"",
+         {},
+         InputWay::Paste,
+         repeated(u'\n', 40),
+         repeated(u"\r\n", 35),
+         Telling::Cut,
+         u"Wstawiono 70 z 80 znaków. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
+        {"forty line breaks pasted after a letter, thirty-four go in",
+         u"a",
+         {1, 1},
+         InputWay::Paste,
+         repeated(u"\r\n", 40),
+         u"a" + repeated(u"\r\n", 34),
+         Telling::Cut,
          u"Wstawiono 68 z 80 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."},
     };
     for (const auto &c : cases) {
@@ -153,7 +246,8 @@ TEST(EditorModel, TheEditComesInTheEditorsOwnForm)
 
         // Backspace after a line break takes the whole of it.
         const std::size_t afterBreak = 2 + f.lineBreak.size();
-        const EditAnswer back = AnswerInput(text, {afterBreak, afterBreak}, {InputWay::Key, u"", EditKey::Backspace}, f.form);
+        const EditAnswer back = AnswerInput(text, {afterBreak, afterBreak}, {InputWay::Key, u"", EditKey::Backspace},
+                                            f.form);
         EXPECT_EQ(AppliedText(text, back), u"abcd");
         EXPECT_EQ(back.selection, (TextSelection{2, 2}));
     }
@@ -191,10 +285,14 @@ enum class Pace { CodePoints, Units, Gathered, TwoBatches };
 const char *nameOf(Pace pace)
 {
     switch (pace) {
-    case Pace::CodePoints: return "a code point a key";
-    case Pace::Units: return "a UTF-16 unit a key";
-    case Pace::Gathered: return "gathered";
-    case Pace::TwoBatches: return "in two batches";
+    case Pace::CodePoints:
+        return "a code point a key";
+    case Pace::Units:
+        return "a UTF-16 unit a key";
+    case Pace::Gathered:
+        return "gathered";
+    case Pace::TwoBatches:
+        return "in two batches";
     }
     return "";
 }
@@ -266,7 +364,7 @@ TEST(EditorModel, ACharacterTypedKeyByKeyGoesInWholeOrNotAtAll)
 {
     const std::u16string family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"; // five code points
     const std::u16string thumb = u"\U0001F44D\U0001F3FD";                        // thumbs up, skin tone
-    const std::u16string e = u"e\u0301";                                        // e and a combining acute
+    const std::u16string e = u"e\u0301";                                         // e and a combining acute
     const auto told = [](const std::u16string &remaining, const std::u16string &named, const std::u16string &count) {
         return u"Osiągnięto limit 70 znaków. " + remaining + u", a „" + named + u"” liczy się za " + count + u".";
     };
@@ -282,7 +380,8 @@ TEST(EditorModel, ACharacterTypedKeyByKeyGoesInWholeOrNotAtAll)
     } cases[] = {
         {"a flag at 67", repeated(u'a', 67), Flag, u"", repeated(u'a', 67) + Flag, 0, u""},
         {"a flag at 68", repeated(u'a', 68), Flag, u"", repeated(u'a', 68) + Flag, 0, u""},
-        {"a flag at 69", repeated(u'a', 69), Flag, u"", repeated(u'a', 69), 1, told(u"Został 1 znak", Flag, u"2 znaki")},
+        {"a flag at 69", repeated(u'a', 69), Flag, u"", repeated(u'a', 69), 1,
+         told(u"Został 1 znak", Flag, u"2 znaki")},
         {"a flag at 70", repeated(u'a', 70), Flag, u"", repeated(u'a', 70), 1, full},
         {"a skin-toned thumb at 68", repeated(u'a', 68), thumb, u"", repeated(u'a', 68) + thumb, 0, u""},
         {"a skin-toned thumb at 69", repeated(u'a', 69), thumb, u"", repeated(u'a', 69), 1,
@@ -395,12 +494,12 @@ TEST(EditorModel, AChangeMadePastTheModelStandsOnlyWithinTheRules)
     } cases[] = {
         {"a deletion stands", u"abc", u"ac", true, u"ac", u""},
         {"an undo back to a full status stands", repeated(u'x', 69), full, true, full, u""},
-        {"an undo bringing back a line break that fits stands", repeated(u'x', 68), repeated(u'x', 68) + u"\r\n",
-         true, repeated(u'x', 68) + u"\r\n", u""},
+        {"an undo bringing back a line break that fits stands", repeated(u'x', 68), repeated(u'x', 68) + u"\r\n", true,
+         repeated(u'x', 68) + u"\r\n", u""},
         {"an undo past the limit does not", full, full + u"x", false, full,
          u"Wstawiono 0 z 1 znaku. Osiągnięto limit 70 znaków. Zostało 0 znaków."},
-        {"an undo bringing back a line break with one left does not", repeated(u'x', 69),
-         repeated(u'x', 69) + u"\r\n", false, repeated(u'x', 69),
+        {"an undo bringing back a line break with one left does not", repeated(u'x', 69), repeated(u'x', 69) + u"\r\n",
+         false, repeated(u'x', 69),
          u"Wstawiono 0 z 2 znaków. Osiągnięto limit 70 znaków. Został 1 znak, a nowy wiersz liczy się za dwa."},
         {"an undo of 75 where 70 fit keeps 70", u"", repeated(u'y', 75), false, repeated(u'y', 70), cut},
         {"an undo of 75 beside what stays keeps what fits", u"ab", u"a" + repeated(u'y', 75) + u"b", false,
@@ -432,12 +531,9 @@ TEST(EditorModel, ACutDropIsACopyOrRefused)
         bool copyAllowed;
         DropTaking taking;
     } cases[] = {
-        {Telling::Nothing, true, false, DropTaking::AsOffered},
-        {Telling::Nothing, false, true, DropTaking::AsOffered},
-        {Telling::Cut, false, true, DropTaking::AsOffered},
-        {Telling::Cut, true, true, DropTaking::AsCopy},
-        {Telling::Cut, true, false, DropTaking::Refused},
-        {Telling::Refused, false, true, DropTaking::Refused},
+        {Telling::Nothing, true, false, DropTaking::AsOffered}, {Telling::Nothing, false, true, DropTaking::AsOffered},
+        {Telling::Cut, false, true, DropTaking::AsOffered},     {Telling::Cut, true, true, DropTaking::AsCopy},
+        {Telling::Cut, true, false, DropTaking::Refused},       {Telling::Refused, false, true, DropTaking::Refused},
         {Telling::Refused, true, true, DropTaking::Refused},
     };
     for (const auto &c : cases) {

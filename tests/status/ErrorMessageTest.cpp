@@ -23,9 +23,13 @@ struct TitleCase {
     std::u16string title;
 };
 
-void PrintTo(const TitleCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const TitleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
-class ApplicationTitleTable : public testing::TestWithParam<TitleCase> {};
+class ApplicationTitleTable : public testing::TestWithParam<TitleCase>
+{};
 
 TEST_P(ApplicationTitleTable, FollowsTheExecutableName)
 {
@@ -37,10 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TitleCase{"Plain", u"/usr/bin/lumiko", u"lumiko"},
                     TitleCase{"CutAtFirstDotRestLowered", u"C:/x/STATUS.OLD.EXE", u"Status"},
                     TitleCase{"WindowsSeparators", u"C:\\Program Files\\Lumiko\\LUMIKO.EXE", u"Lumiko"},
-                    TitleCase{"MixedCase", u"/opt/LuMiKo", u"Lumiko"},
-                    TitleCase{"DotFirst", u"/tmp/.hidden", u""},
-                    TitleCase{"OneLetter", u"/bin/X.exe", u"X"},
-                    TitleCase{"NoFolder", u"lumiko.exe", u"lumiko"}),
+                    TitleCase{"MixedCase", u"/opt/LuMiKo", u"Lumiko"}, TitleCase{"DotFirst", u"/tmp/.hidden", u""},
+                    TitleCase{"OneLetter", u"/bin/X.exe", u"X"}, TitleCase{"NoFolder", u"lumiko.exe", u"lumiko"}),
     [](const testing::TestParamInfo<TitleCase> &info) { return std::string(info.param.name); });
 
 TEST(MessageWithFullStop, AddedOnlyAfterACharacterSortingAfterTheFullStop)
@@ -51,10 +53,10 @@ TEST(MessageWithFullStop, AddedOnlyAfterACharacterSortingAfterTheFullStop)
     } cases[] = {
         {u"Cannot open clipboard", u"Cannot open clipboard."},
         {u"Done.", u"Done."},
-        {u"Stop!", u"Stop!"},     // '!' sorts before '.'
-        {u"(x)", u"(x)"},         // so does ')'
+        {u"Stop!", u"Stop!"}, // '!' sorts before '.'
+        {u"(x)", u"(x)"},     // so does ')'
         {u"Error 5", u"Error 5."},
-        {u"a/", u"a/."},          // '/' sorts after
+        {u"a/", u"a/."}, // '/' sorts after
         {u"Błąd ż", u"Błąd ż."},
         {u"", u""},
     };

@@ -49,10 +49,10 @@ TEST(GraphemeClusters, PropertiesAtTheTablesEdges)
 {
     EXPECT_EQ(GraphemeBreakOf(0x0000), GraphemeBreak::Control);
     EXPECT_EQ(GraphemeBreakOf(u'a'), GraphemeBreak::Other);
-    EXPECT_EQ(GraphemeBreakOf(0xAC00), GraphemeBreak::LV);      // the first Hangul syllable
+    EXPECT_EQ(GraphemeBreakOf(0xAC00), GraphemeBreak::LV); // the first Hangul syllable
     EXPECT_EQ(GraphemeBreakOf(0xAC01), GraphemeBreak::LVT);
-    EXPECT_EQ(GraphemeBreakOf(0xD7A3), GraphemeBreak::LVT);     // the last
-    EXPECT_EQ(GraphemeBreakOf(0xD800), GraphemeBreak::Other);   // a lone surrogate, as the rules take it
+    EXPECT_EQ(GraphemeBreakOf(0xD7A3), GraphemeBreak::LVT);   // the last
+    EXPECT_EQ(GraphemeBreakOf(0xD800), GraphemeBreak::Other); // a lone surrogate, as the rules take it
     EXPECT_EQ(GraphemeBreakOf(0x1F1E6), GraphemeBreak::Regional_Indicator);
     EXPECT_EQ(GraphemeBreakOf(0x1F600), GraphemeBreak::Extended_Pictographic);
     EXPECT_EQ(GraphemeBreakOf(0xE0001), GraphemeBreak::Control);
@@ -65,13 +65,13 @@ TEST(GraphemeClusters, PropertiesAtTheTablesEdges)
         GraphemeBreak value;
         IndicConjunctBreak conjunct;
     } conjuncts[] = {
-        {0x0915, GraphemeBreak::Other, IndicConjunctBreak::Consonant},   // क, the first Devanagari consonant
-        {0x0939, GraphemeBreak::Other, IndicConjunctBreak::Consonant},   // ह, the last
-        {0x093C, GraphemeBreak::Extend, IndicConjunctBreak::Extend},     // nukta
-        {0x094D, GraphemeBreak::Extend, IndicConjunctBreak::Linker},     // virama
-        {0x0D4D, GraphemeBreak::Extend, IndicConjunctBreak::Linker},     // Malayalam's virama
+        {0x0915, GraphemeBreak::Other, IndicConjunctBreak::Consonant}, // क, the first Devanagari consonant
+        {0x0939, GraphemeBreak::Other, IndicConjunctBreak::Consonant}, // ह, the last
+        {0x093C, GraphemeBreak::Extend, IndicConjunctBreak::Extend},   // nukta
+        {0x094D, GraphemeBreak::Extend, IndicConjunctBreak::Linker},   // virama
+        {0x0D4D, GraphemeBreak::Extend, IndicConjunctBreak::Linker},   // Malayalam's virama
         {0x200D, GraphemeBreak::ZWJ, IndicConjunctBreak::Extend},
-        {0x200C, GraphemeBreak::Extend, IndicConjunctBreak::None},       // ZWNJ: a mark that ends a conjunct
+        {0x200C, GraphemeBreak::Extend, IndicConjunctBreak::None}, // ZWNJ: a mark that ends a conjunct
         {0x0300, GraphemeBreak::Extend, IndicConjunctBreak::Extend},
         {u'a', GraphemeBreak::Other, IndicConjunctBreak::None},
         {0xAC00, GraphemeBreak::LV, IndicConjunctBreak::None},

@@ -1,5 +1,5 @@
-#include "EditorModel.h"
 #include "OfferReading.h"
+#include "EditorModel.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ TEST(OfferReading, Utf8CutInASequenceEndsBeforeIt)
     const Utf8Case cases[] = {
         {"empty", "", 0},
         {"ascii", "abc", 3},
-        {"two-byte whole", "a\xC4\x85", 3},            // aą
+        {"two-byte whole", "a\xC4\x85", 3}, // aą
         {"two-byte begun", "a\xC4", 1},
-        {"three-byte begun by two", "a\xE2\x82", 1},   // € cut
+        {"three-byte begun by two", "a\xE2\x82", 1}, // € cut
         {"three-byte whole", "a\xE2\x82\xAC", 4},
         {"four-byte begun by three", "a\xF0\x9F\x87", 1},
         {"four-byte whole", "\xF0\x9F\x87\xB5", 4},

@@ -48,8 +48,8 @@ TEST(PreviewGeometry, ScaledRoundsHalvesAwayFromZero)
     const struct {
         int pixels, dpi, scaled;
     } cases[] = {
-        {627, 96, 627}, {627, 144, 941}, {210, 144, 315}, {627, 120, 784}, {210, 120, 263},
-        {-13, 144, -20}, {-13, 120, -16}, {-11, 144, -17}, {0, 192, 0}, {1, 120, 1}, {1, 144, 2},
+        {627, 96, 627},  {627, 144, 941}, {210, 144, 315}, {627, 120, 784}, {210, 120, 263}, {-13, 144, -20},
+        {-13, 120, -16}, {-11, 144, -17}, {0, 192, 0},     {1, 120, 1},     {1, 144, 2},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Scaled(c.pixels, c.dpi), c.scaled) << c.pixels << " at " << c.dpi;

@@ -1,5 +1,5 @@
-#include "AboutText.h"
 #include "PreviewRules.h"
+#include "AboutText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +17,26 @@ struct ShownCase {
     int shown;
 };
 
-void PrintTo(const ShownCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ShownCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
-class ShownLineCountTable : public testing::TestWithParam<ShownCase> {};
+class ShownLineCountTable : public testing::TestWithParam<ShownCase>
+{};
 
 TEST_P(ShownLineCountTable, LeavesOutALastEmptyLineOnly)
 {
     EXPECT_EQ(ShownLineCount(GetParam().lineCount, GetParam().lastLineEmpty), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShownLineCountTable,
-    testing::Values(ShownCase{"EmptyEditorShowsNoLine", 1, true, 0},
-                    ShownCase{"NoLinesAtAll", 0, true, 0},
-                    ShownCase{"OneLine", 1, false, 1},
-                    ShownCase{"FinalBreakAddsNoLine", 3, true, 2},       // "ab", CR LF, "cd", CR LF
-                    ShownCase{"EmptyLinesInsideAreShown", 3, false, 3},  // "ab", CR LF, CR LF, "cd"
-                    ShownCase{"OnlyTheLastOfTwoEmptyGoes", 2, true, 1},  // CR LF alone
-                    ShownCase{"MostAnEditorCanHold", 36, true, 35}));    // 35 breaks fill the 70
+INSTANTIATE_TEST_SUITE_P(Cases, ShownLineCountTable,
+                         testing::Values(ShownCase{"EmptyEditorShowsNoLine", 1, true, 0},
+                                         ShownCase{"NoLinesAtAll", 0, true, 0}, ShownCase{"OneLine", 1, false, 1},
+                                         ShownCase{"FinalBreakAddsNoLine", 3, true, 2},      // "ab", CR LF, "cd", CR LF
+                                         ShownCase{"EmptyLinesInsideAreShown", 3, false, 3}, // "ab", CR LF, CR LF, "cd"
+                                         ShownCase{"OnlyTheLastOfTwoEmptyGoes", 2, true, 1}, // CR LF alone
+                                         ShownCase{"MostAnEditorCanHold", 36, true, 35}));   // 35 breaks fill the 70
 
 // How far down the entry draws: the item, or the foot of its last line.
 struct HeightCase {
@@ -44,23 +46,26 @@ struct HeightCase {
     int drawn;
 };
 
-void PrintTo(const HeightCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const HeightCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
-class DrawnHeightTable : public testing::TestWithParam<HeightCase> {};
+class DrawnHeightTable : public testing::TestWithParam<HeightCase>
+{};
 
 TEST_P(DrawnHeightTable, ReachesTheLastLinesFoot)
 {
     EXPECT_EQ(DrawnHeight(ItemHeight, GetParam().shownLines, GetParam().lineHeight), GetParam().drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DrawnHeightTable,
-    testing::Values(HeightCase{"NoLinesTheItem", 0, 16, 150},
-                    HeightCase{"OneLineInsideTheItem", 1, 16, 150},
-                    HeightCase{"LastLineEndingOnTheItemsFoot", 10, 4, 150},   // 20 + 9 * 14 + 4
-                    HeightCase{"LastLineOnePixelBelow", 10, 5, 151},
-                    HeightCase{"TenthLineBelowTheItem", 10, 16, 162},
-                    HeightCase{"MostAnEditorCanHold", 35, 16, 512}));
+INSTANTIATE_TEST_SUITE_P(Cases, DrawnHeightTable,
+                         testing::Values(HeightCase{"NoLinesTheItem", 0, 16, 150},
+                                         HeightCase{"OneLineInsideTheItem", 1, 16, 150},
+                                         HeightCase{"LastLineEndingOnTheItemsFoot", 10, 4, 150}, // 20 + 9 * 14 + 4
+                                         HeightCase{"LastLineOnePixelBelow", 10, 5, 151},
+                                         HeightCase{"TenthLineBelowTheItem", 10, 16, 162},
+                                         HeightCase{"MostAnEditorCanHold", 35, 16, 512}));
 
 TEST(DrawnHeight, NeverLessThanTheItem)
 {
@@ -74,9 +79,13 @@ struct AboutCase {
     std::u16string shown;
 };
 
-void PrintTo(const AboutCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const AboutCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
-class AboutTextTable : public testing::TestWithParam<AboutCase> {};
+class AboutTextTable : public testing::TestWithParam<AboutCase>
+{};
 
 TEST_P(AboutTextTable, KeepsItsFourLines)
 {

@@ -24,23 +24,26 @@ Keyed readBmp(const std::string &path)
     std::ifstream file(path, std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
     const auto word = [&](std::size_t at) {
-        return std::uint32_t(bytes.at(at)) | std::uint32_t(bytes.at(at + 1)) << 8 |
-               std::uint32_t(bytes.at(at + 2)) << 16 | std::uint32_t(bytes.at(at + 3)) << 24;
+        return std::uint32_t(bytes.at(at)) | std::uint32_t(bytes.at(at + 1)) << 8
+               | std::uint32_t(bytes.at(at + 2)) << 16 | std::uint32_t(bytes.at(at + 3)) << 24;
     };
     Keyed keyed{int(word(18)), int(word(22)), {}};
     const std::size_t stride = (std::size_t(keyed.width) * 3 + 3) / 4 * 4;
     for (int y = 0; y < keyed.height; ++y) {
-        const std::size_t row = word(10) + std::size_t(keyed.height - 1 - y) * stride;   // bottom row first
+        const std::size_t row = word(10) + std::size_t(keyed.height - 1 - y) * stride; // bottom row first
         for (int x = 0; x < keyed.width; ++x) {
             const std::size_t at = row + std::size_t(x) * 3;
-            keyed.rgb.push_back(std::uint32_t(bytes.at(at + 2)) << 16 | std::uint32_t(bytes.at(at + 1)) << 8 |
-                                bytes.at(at));
+            keyed.rgb.push_back(std::uint32_t(bytes.at(at + 2)) << 16 | std::uint32_t(bytes.at(at + 1)) << 8
+                                | bytes.at(at));
         }
     }
     return keyed;
 }
 
-int channel(std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }
+int channel(std::uint32_t pixel, int shift)
+{
+    return int((pixel >> shift) & 0xFF);
+}
 
 // A premultiplied pixel drawn over an opaque `row` colour, one channel.
 int over(std::uint32_t pixel, int shift, int row)
@@ -54,16 +57,12 @@ TEST(StatusIconAlpha, EdgeTakesTheAlphaOfTheSunBesideItOverWhite)
     // at 40 %, a darker red that is its own, a blue no red explains and a
     // pixel one step off white.
     const std::vector<std::uint32_t> keyed{
-        0x8080FF, 0xF4ADA5, 0xFEFEFE, 0xFFFFFF,
-        0xF4ADA5, 0xE4331F, 0xF4ADA5, 0xFFFFFF,
-        0xF4ADA5, 0xF4ADA5, 0xD92620, 0xFFFFFF,
-        0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+        0x8080FF, 0xF4ADA5, 0xFEFEFE, 0xFFFFFF, 0xF4ADA5, 0xE4331F, 0xF4ADA5, 0xFFFFFF,
+        0xF4ADA5, 0xF4ADA5, 0xD92620, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
     };
     const std::vector<std::uint32_t> premultiplied{
-        0x7F00007F, 0x665B140C, 0x01000000, 0x00000000,
-        0x665B140C, 0xFFE4331F, 0x665B140C, 0x00000000,
-        0x665B140C, 0x665B140C, 0xFFD92620, 0x00000000,
-        0x00000000, 0x00000000, 0x00000000, 0x00000000,
+        0x7F00007F, 0x665B140C, 0x01000000, 0x00000000, 0x665B140C, 0xFFE4331F, 0x665B140C, 0x00000000,
+        0x665B140C, 0x665B140C, 0xFFD92620, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x00000000,
     };
     const auto picture = PremultipliedStatusIcon(4, 4, keyed);
     EXPECT_EQ(picture.width, 4);
@@ -85,7 +84,8 @@ TEST(StatusIconAlpha, TooFewPixelsGiveNoPicture)
     EXPECT_TRUE(PremultipliedStatusIcon(0, 2, three).pixels.empty());
 }
 
-class BuiltInStatusIcon : public testing::TestWithParam<const char *> {};
+class BuiltInStatusIcon : public testing::TestWithParam<const char *>
+{};
 
 TEST_P(BuiltInStatusIcon, ShowsOverWhiteAsTheKeyedPictureAndKeepsTheSunsOwnPixels)
 {
@@ -94,8 +94,8 @@ TEST_P(BuiltInStatusIcon, ShowsOverWhiteAsTheKeyedPictureAndKeepsTheSunsOwnPixel
     const auto picture = PremultipliedStatusIcon(keyed.width, keyed.height, keyed.rgb);
     ASSERT_EQ(picture.pixels.size(), keyed.rgb.size());
     const auto keyAt = [&](int x, int y) {
-        return x < 0 || y < 0 || x >= keyed.width || y >= keyed.height ||
-               keyed.rgb[std::size_t(y * keyed.width + x)] == 0xFFFFFF;
+        return x < 0 || y < 0 || x >= keyed.width || y >= keyed.height
+               || keyed.rgb[std::size_t(y * keyed.width + x)] == 0xFFFFFF;
     };
     int translucent = 0;
     for (int y = 0; y < keyed.height; ++y) {

@@ -13,7 +13,7 @@ TEST(StatusLength, CountsCodePointsAndBreaksAsTwo)
     EXPECT_EQ(StatusLength(u"ab"), 2);
     EXPECT_EQ(StatusLength(u"ab\u2029cd"), 6);
     EXPECT_EQ(StatusLength(u"zażółć"), 6);
-    EXPECT_EQ(StatusLength(u"\U0001F600x"), 2);    // a surrogate pair is one character
+    EXPECT_EQ(StatusLength(u"\U0001F600x"), 2); // a surrogate pair is one character
     EXPECT_EQ(StatusLength(u"\u00a0"), 1);
 }
 
@@ -24,9 +24,13 @@ struct FitCase {
     std::u16string fitted;
 };
 
-void PrintTo(const FitCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const FitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
-class FitStatusInsertTable : public testing::TestWithParam<FitCase> {};
+class FitStatusInsertTable : public testing::TestWithParam<FitCase>
+{};
 
 TEST_P(FitStatusInsertTable, InsertsOnlyWhatFits)
 {
@@ -35,20 +39,18 @@ TEST_P(FitStatusInsertTable, InsertsOnlyWhatFits)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitStatusInsertTable,
-    testing::Values(
-        FitCase{"AllFits", u"abc", 70, u"abc"},
-        FitCase{"CutAtRoom", u"abcdef", 4, u"abcd"},
-        FitCase{"NoRoom", u"abc", 0, u""},
-        FitCase{"NegativeRoom", u"abc", -3, u""},
-        FitCase{"CrLfIsOneBreak", u"a\r\nb", 4, u"a\nb"},
-        FitCase{"EveryBreakKindIsOneLf", u"1\r2\n3\u20284\u20295", 70, u"1\n2\n3\n4\n5"},
-        FitCase{"CrCrLfIsTwoBreaks", u"\r\r\n", 70, u"\n\n"},
-        FitCase{"HalfABreakIsNotInserted", u"ab\r\ncd", 3, u"ab"},
-        FitCase{"TextAfterAnUnfitBreakIsNotInserted", u"a\nb", 2, u"a"},
-        FitCase{"SurrogatePairCostsOne", u"\U0001F600\U0001F601", 1, u"\U0001F600"},
-        FitCase{"LoneSurrogatesLeftOut", std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00), 70, u"ab"},
-        FitCase{"ReservedCharactersLeftOut", u"a\uFDD0b\uFDD1", 70, u"ab"},
-        FitCase{"NonBreakingSpaceKeptTabASpace", u"a\u00a0b\tc", 70, u"a\u00a0b c"}),
+    testing::Values(FitCase{"AllFits", u"abc", 70, u"abc"}, FitCase{"CutAtRoom", u"abcdef", 4, u"abcd"},
+                    FitCase{"NoRoom", u"abc", 0, u""}, FitCase{"NegativeRoom", u"abc", -3, u""},
+                    FitCase{"CrLfIsOneBreak", u"a\r\nb", 4, u"a\nb"},
+                    FitCase{"EveryBreakKindIsOneLf", u"1\r2\n3\u20284\u20295", 70, u"1\n2\n3\n4\n5"},
+                    FitCase{"CrCrLfIsTwoBreaks", u"\r\r\n", 70, u"\n\n"},
+                    FitCase{"HalfABreakIsNotInserted", u"ab\r\ncd", 3, u"ab"},
+                    FitCase{"TextAfterAnUnfitBreakIsNotInserted", u"a\nb", 2, u"a"},
+                    FitCase{"SurrogatePairCostsOne", u"\U0001F600\U0001F601", 1, u"\U0001F600"},
+                    FitCase{"LoneSurrogatesLeftOut", std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00),
+                            70, u"ab"},
+                    FitCase{"ReservedCharactersLeftOut", u"a\uFDD0b\uFDD1", 70, u"ab"},
+                    FitCase{"NonBreakingSpaceKeptTabASpace", u"a\u00a0b\tc", 70, u"a\u00a0b c"}),
     [](const testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
 
 TEST(FitStatusInsert, HugeInputCutToRoom)
@@ -67,9 +69,13 @@ struct ClusterCase {
     std::u16string fitted;
 };
 
-void PrintTo(const ClusterCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ClusterCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
-class FitStatusInsertClusters : public testing::TestWithParam<ClusterCase> {};
+class FitStatusInsertClusters : public testing::TestWithParam<ClusterCase>
+{};
 
 TEST_P(FitStatusInsertClusters, CutsOnlyBetweenClusters)
 {
@@ -79,29 +85,30 @@ TEST_P(FitStatusInsertClusters, CutsOnlyBetweenClusters)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitStatusInsertClusters,
-    testing::Values(
-        ClusterCase{"FlagWithRoomForHalfGoesOut", u"", u"🇵🇱", 1, u""},
-        ClusterCase{"FlagCostsTwoAndFits", u"", u"🇵🇱", 2, u"🇵🇱"},
-        ClusterCase{"SkinToneStaysWithItsEmoji", u"", u"a👍🏽", 2, u"a"},
-        ClusterCase{"FamilyGoesWholeOrNotAtAll", u"", u"ab👨‍👩‍👧", 6, u"ab"},
-        ClusterCase{"LetterKeepsItsOgonek", u"", u"xe\u0328", 2, u"x"},
-        ClusterCase{"CutAtABoundaryStays", u"", u"abc", 2, u"ab"},
-        ClusterCase{"BreakThatDoesNotFitStillCutsBeforeIt", u"", u"a\r\nb", 2, u"a"},
-        ClusterCase{"LoneSurrogateAtTheCutIsLeftOutNotJudged", u"", std::u16string(u"ab") + char16_t(0xD800) + u"c", 2, u"ab"},
-        // After a lone regional indicator already in the editor, the first
-        // one pasted completes that flag; the next two are a flag of their own.
-        ClusterCase{"HalfFlagBeforeTheCursorPairsUp", u"x🇵", u"🇱🇩🇪", 2, u"🇱"},
-        ClusterCase{"WithoutTheHalfFlagTheFirstPairIsOne", u"x", u"🇱🇩🇪", 2, u"🇱🇩"},
-        // A mark typed after a letter belongs to it: the cut before the next
-        // mark is inside the letter's cluster, so nothing of them goes in.
-        ClusterCase{"MarksAfterTheCaretsLetterGoTogether", u"e", u"\u0301\u0302", 1, u""},
-        ClusterCase{"NoBoundaryAtAllTakesNothing", u"", u"e\u0301\u0302", 2, u""},
-        // क्ष (ka, virama, ssa) is one letter: it goes in whole or not at all,
-        // even after a consonant and virama already before the caret.
-        ClusterCase{"ConjunctPastTheLimitLeftOut", std::u16string(68, u'x'), u"\u0915\u094D\u0937", 2, u""},
-        ClusterCase{"ConjunctThatFitsGoesInWhole", std::u16string(67, u'x'), u"\u0915\u094D\u0937", 3,
-                    u"\u0915\u094D\u0937"},
-        ClusterCase{"ConjunctBeforeTheCaretHoldsWhatFollows", u"\u0915\u094D", u"\u0937\u094D\u0915", 2, u""}),
+    testing::Values(ClusterCase{"FlagWithRoomForHalfGoesOut", u"", u"🇵🇱", 1, u""},
+                    ClusterCase{"FlagCostsTwoAndFits", u"", u"🇵🇱", 2, u"🇵🇱"},
+                    ClusterCase{"SkinToneStaysWithItsEmoji", u"", u"a👍🏽", 2, u"a"},
+                    ClusterCase{"FamilyGoesWholeOrNotAtAll", u"", u"ab👨‍👩‍👧", 6, u"ab"},
+                    ClusterCase{"LetterKeepsItsOgonek", u"", u"xe\u0328", 2, u"x"},
+                    ClusterCase{"CutAtABoundaryStays", u"", u"abc", 2, u"ab"},
+                    ClusterCase{"BreakThatDoesNotFitStillCutsBeforeIt", u"", u"a\r\nb", 2, u"a"},
+                    ClusterCase{"LoneSurrogateAtTheCutIsLeftOutNotJudged", u"",
+                                std::u16string(u"ab") + char16_t(0xD800) + u"c", 2, u"ab"},
+                    // After a lone regional indicator already in the editor, the first
+                    // one pasted completes that flag; the next two are a flag of their own.
+                    ClusterCase{"HalfFlagBeforeTheCursorPairsUp", u"x🇵", u"🇱🇩🇪", 2, u"🇱"},
+                    ClusterCase{"WithoutTheHalfFlagTheFirstPairIsOne", u"x", u"🇱🇩🇪", 2, u"🇱🇩"},
+                    // A mark typed after a letter belongs to it: the cut before the next
+                    // mark is inside the letter's cluster, so nothing of them goes in.
+                    ClusterCase{"MarksAfterTheCaretsLetterGoTogether", u"e", u"\u0301\u0302", 1, u""},
+                    ClusterCase{"NoBoundaryAtAllTakesNothing", u"", u"e\u0301\u0302", 2, u""},
+                    // क्ष (ka, virama, ssa) is one letter: it goes in whole or not at all,
+                    // even after a consonant and virama already before the caret.
+                    ClusterCase{"ConjunctPastTheLimitLeftOut", std::u16string(68, u'x'), u"\u0915\u094D\u0937", 2, u""},
+                    ClusterCase{"ConjunctThatFitsGoesInWhole", std::u16string(67, u'x'), u"\u0915\u094D\u0937", 3,
+                                u"\u0915\u094D\u0937"},
+                    ClusterCase{"ConjunctBeforeTheCaretHoldsWhatFollows", u"\u0915\u094D", u"\u0937\u094D\u0915", 2,
+                                u""}),
     [](const testing::TestParamInfo<ClusterCase> &info) { return std::string(info.param.name); });
 
 TEST(FitStatusInsert, HugePasteOfOneClusterCostsNoMoreThanTheRoom)

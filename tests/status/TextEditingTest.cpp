@@ -2,7 +2,6 @@
 
 #include "EditKeyCases.h"
 #include "EditorModel.h"
-#include "EditorModel.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +74,7 @@ TEST(TextEditing, ALineBreakIsOneStepAndOneDeletion)
 
 TEST(TextEditing, ShiftMovesTheCaretByClustersAndKeepsTheAnchor)
 {
-    const std::u16string text = u"a\U0001F1F5\U0001F1F1b";   // a, flag (4 units), b
+    const std::u16string text = u"a\U0001F1F5\U0001F1F1b"; // a, flag (4 units), b
     EXPECT_EQ(MoveSelection(text, {1, 1}, EditKey::ShiftRight), (TextSelection{1, 5}));
     EXPECT_EQ(MoveSelection(text, {1, 5}, EditKey::ShiftRight), (TextSelection{1, 6}));
     EXPECT_EQ(MoveSelection(text, {5, 5}, EditKey::ShiftLeft), (TextSelection{5, 1}));
@@ -97,7 +96,7 @@ TEST(TextEditing, ASelectionInsideAClusterIsDeletedAsWholeClusters)
 
 TEST(TextEditing, ASelectionMovedByTheEditorLandsOnBoundaries)
 {
-    const std::u16string text = u"ab \U0001F600\u0301cd";   // the emoji's cluster is 3..6
+    const std::u16string text = u"ab \U0001F600\u0301cd"; // the emoji's cluster is 3..6
     // Ctrl+Right stopped inside the cluster: on to its end.
     EXPECT_EQ(SnapMovedSelection(text, {0, 0}, {4, 4}), (TextSelection{6, 6}));
     // Ctrl+Left stopped inside it: back to its start.

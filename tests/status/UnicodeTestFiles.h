@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
-inline std::string UnicodeFile(const std::string &name) { return std::string(LUMIKO_UNICODE_DIR) + "/" + name; }
+inline std::string UnicodeFile(const std::string &name)
+{
+    return std::string(LUMIKO_UNICODE_DIR) + "/" + name;
+}
 
 // A line of GraphemeBreakTest: its text and where clusters start in it,
 // in UTF-16 code units (0 and the end included); `number` is its line in
@@ -40,16 +43,16 @@ inline std::vector<BreakTestLine> ReadGraphemeBreakTest()
         const std::size_t open = line.find('"');
         const std::size_t close = line.rfind('"');
         if (open == close || line.find("\xC3\xB7", open) == std::string::npos)
-            continue;   // the braces and the array's name
+            continue; // the braces and the array's name
         BreakTestLine parsed;
         parsed.number = number;
         parsed.source = line.substr(open + 1, close - open - 1);
         std::istringstream tokens(parsed.source);
         std::string token;
         while (tokens >> token) {
-            if (token == "\xC3\xB7")   // ÷
+            if (token == "\xC3\xB7") // ÷
                 parsed.boundaries.push_back(parsed.text.size());
-            else if (token == "\xC3\x97")   // ×
+            else if (token == "\xC3\x97") // ×
                 continue;
             else if (token.find_first_not_of("0123456789ABCDEF") == std::string::npos && token.size() <= 6)
                 AppendUtf16(parsed.text, char32_t(std::stoul(token, nullptr, 16)));

@@ -212,7 +212,8 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
     // process's edit control its caption, not what it holds now.
     const std::wstring text = textOf(control);
     const bool icon = SendMessageW(control, STM_GETICON, 0, 0) != 0;
-    std::wstring line = std::wstring(kind) + (IsWindowVisible(control) ? L"\t1" : L"\t0") + (icon ? L"\t1\t" : L"\t0\t");
+    std::wstring line = std::wstring(kind) + (IsWindowVisible(control) ? L"\t1" : L"\t0")
+                        + (icon ? L"\t1\t" : L"\t0\t");
     for (const wchar_t c : text)
         line += c == L'\r' ? L"\\r" : c == L'\n' ? L"\\n" : std::wstring(1, c);
     printLine(line);
@@ -281,9 +282,9 @@ int printLayout(const wchar_t *title, const wchar_t *face, const wchar_t *height
     std::printf("%u\n", dpi);
     const bool bitmapFace = std::wstring(face) == L"MS Sans Serif";
     const HFONT font = CreateFontW(height ? std::stoi(height) : -MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0,
-                                   FW_NORMAL, FALSE, FALSE, FALSE,
-                                   DEFAULT_CHARSET, bitmapFace ? OUT_DEFAULT_PRECIS : OUT_OUTLINE_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+                                   FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                   bitmapFace ? OUT_DEFAULT_PRECIS : OUT_OUTLINE_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     const HDC canvas = CreateCompatibleDC(nullptr);
     const HGDIOBJ previous = SelectObject(canvas, font);
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -322,13 +323,14 @@ int printVersion(const wchar_t *file)
         return 1;
     std::printf("%d.%d.%d.%d\n%d.%d.%d.%d\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
                 HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS), HIWORD(fixed->dwProductVersionMS),
-                LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS), LOWORD(fixed->dwProductVersionLS));
+                LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS),
+                LOWORD(fixed->dwProductVersionLS));
     struct Translation {
         WORD language;
         WORD codePage;
     } *translations = nullptr;
-    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translations),
-                        &length) || length < sizeof(Translation))
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translations), &length)
+        || length < sizeof(Translation))
         return 1;
     wchar_t block[64];
     for (const wchar_t *name : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
@@ -368,8 +370,7 @@ int holdClipboardUnrendered()
         return 1;
     }
     printLine(L"held");
-    while (std::getchar() != EOF) {
-    }
+    while (std::getchar() != EOF) {}
     return 0;
 }
 
@@ -411,8 +412,7 @@ LRESULT CALLBACK renderingOwnerProc(HWND window, UINT message, WPARAM wParam, LP
 // Ends the message loop of the thread given once this program's input ends.
 DWORD WINAPI quitAtEndOfInput(void *thread)
 {
-    while (std::getchar() != EOF) {
-    }
+    while (std::getchar() != EOF) {}
     PostThreadMessageW(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(thread)), WM_QUIT, 0, 0);
     return 0;
 }
@@ -425,9 +425,9 @@ int holdClipboardRendering(DWORD delay, const std::wstring &text)
     kind.lpfnWndProc = renderingOwnerProc;
     kind.hInstance = GetModuleHandleW(nullptr);
     kind.lpszClassName = L"LumikoProbeRenderer";
-    const HWND owner = RegisterClassW(&kind)
-        ? CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, kind.hInstance, nullptr)
-        : nullptr;
+    const HWND owner = RegisterClassW(&kind) ? CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                                               nullptr, kind.hInstance, nullptr)
+                                             : nullptr;
     if (!offerToRender(owner))
         return 1;
     const void *self = reinterpret_cast<void *>(static_cast<UINT_PTR>(GetCurrentThreadId()));
@@ -466,7 +466,8 @@ int holdClipboardWhileCopying(const wchar_t *title, int milliseconds, bool close
     if (close) {
         // Asked of the window itself, which answers while its program waits.
         DWORD_PTR title = 0;
-        const bool standing = SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &title) && title > 0;
+        const bool standing = SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &title)
+                              && title > 0;
         printLine(standing ? L"standing" : L"gone");
     }
     CloseClipboard();
@@ -689,9 +690,10 @@ int setUserValue(const wchar_t *key, const wchar_t *name, const std::wstring &ty
         return 1;
     const DWORD number = type == L"dword" ? static_cast<DWORD>(std::stoul(data)) : 0;
     const LSTATUS status = type == L"dword"
-        ? RegSetValueExW(handle, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof number)
-        : RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(data),
-                         static_cast<DWORD>((std::wstring(data).size() + 1) * sizeof(wchar_t)));
+                               ? RegSetValueExW(handle, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number),
+                                                sizeof number)
+                               : RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(data),
+                                                static_cast<DWORD>((std::wstring(data).size() + 1) * sizeof(wchar_t)));
     RegCloseKey(handle);
     return status == ERROR_SUCCESS ? 0 : 1;
 }
@@ -730,8 +732,8 @@ int runCommand(int argc, wchar_t **argv)
     if (command == L"system-message" && argc == 3) {
         wchar_t *text = nullptr;
         if (!FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                            nullptr, static_cast<DWORD>(std::stoul(argv[2])), 0, reinterpret_cast<wchar_t *>(&text),
-                            0, nullptr))
+                            nullptr, static_cast<DWORD>(std::stoul(argv[2])), 0, reinterpret_cast<wchar_t *>(&text), 0,
+                            nullptr))
             return 1;
         printLine(text);
         LocalFree(text);
@@ -793,8 +795,8 @@ int runCommand(int argc, wchar_t **argv)
             return 1;
         const std::wstring text = unitsOf(argv + 5, argc - 5);
         const LRESULT result = how == L"settext"
-            ? SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))
-            : SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+                                   ? SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))
+                                   : SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
         std::printf("%lld\n", static_cast<long long>(result));
         return 0;
     }
@@ -806,8 +808,8 @@ int runCommand(int argc, wchar_t **argv)
         const std::wstring text = patternOf(std::stoull(argv[5]));
         const ULONGLONG sent = GetTickCount64();
         const LRESULT result = how == L"settext"
-            ? SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))
-            : SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+                                   ? SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()))
+                                   : SendMessageW(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
         std::printf("%lld %llu\n", static_cast<long long>(result), GetTickCount64() - sent);
         return 0;
     }
@@ -833,7 +835,8 @@ int runCommand(int argc, wchar_t **argv)
         if (!control)
             return 1;
         const LRESULT result = SendMessageW(control, static_cast<UINT>(std::stoul(argv[4])),
-                                            static_cast<WPARAM>(std::stoll(argv[5])), static_cast<LPARAM>(std::stoll(argv[6])));
+                                            static_cast<WPARAM>(std::stoll(argv[5])),
+                                            static_cast<LPARAM>(std::stoll(argv[6])));
         std::printf("%lld\n", static_cast<long long>(result));
         return 0;
     }
@@ -841,14 +844,17 @@ int runCommand(int argc, wchar_t **argv)
         const HWND window = FindWindowW(nullptr, argv[2]);
         return window ? (EnumChildWindows(window, printControl, 0), 0) : 1;
     }
-    std::fprintf(stderr, "usage: lumiko_probe hold-clipboard-unrendered | hold-clipboard-rendering MS HEX... | hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
-                         "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
-                         "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
-                         "send-text TITLE ID replacesel|settext HEX... | send-pattern TITLE ID replacesel|settext COUNT | "
-                         "set-clipboard HEX... | set-clipboard-pattern COUNT | clipboard-sequence | type-units TITLE ID together|apart HEX... | "
-                         "send TITLE ID MESSAGE WPARAM LPARAM | layout TITLE | version FILE | folders | "
-                         "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
-                         "set-user-value KEY NAME dword|string DATA | serve\n");
+    std::fprintf(
+        stderr, "usage: lumiko_probe hold-clipboard-unrendered | hold-clipboard-rendering MS HEX... | "
+                "hold-clipboard-while-copying TITLE MS [close] | modules TITLE | "
+                "places TITLE | controls TITLE | focus TITLE | popup-menu TITLE | selection TITLE ID | edit TITLE ID | "
+                "post-chars TITLE ID HEX... | post-ime-chars TITLE ID HEX... | "
+                "send-text TITLE ID replacesel|settext HEX... | send-pattern TITLE ID replacesel|settext COUNT | "
+                "set-clipboard HEX... | set-clipboard-pattern COUNT | clipboard-sequence | type-units TITLE ID "
+                "together|apart HEX... | "
+                "send TITLE ID MESSAGE WPARAM LPARAM | layout TITLE | version FILE | folders | "
+                "shortcut PATH | accessible TITLE | end-session TITLE LPARAM | "
+                "set-user-value KEY NAME dword|string DATA | serve\n");
     return 2;
 }
 
@@ -871,8 +877,7 @@ int runServedCommand(std::vector<std::wstring> &words)
     // These wait on this program's input or hold the clipboard for long:
     // each is a process of its own, which the tests end when they are done.
     if (command == L"serve" || command == L"edit" || command == L"hold-clipboard-unrendered"
-        || command == L"hold-clipboard-rendering"
-        || command == L"hold-clipboard-while-copying") {
+        || command == L"hold-clipboard-rendering" || command == L"hold-clipboard-while-copying") {
         std::fprintf(stderr, "lumiko_probe serve: %ls runs as a program of its own\n", command.c_str());
         return 2;
     }
