@@ -2,7 +2,6 @@
 
 #include "AccessibleStatusMemo.h"
 #include "Bell.h"
-#include "KeyText.h"
 #include "StatusLength.h"
 #include "UseAccessibleInterface.h"
 #include "Utf16.h"
@@ -280,14 +279,6 @@ std::optional<EditKey> StatusMemo::editKey(const QKeyEvent &event) const
     return std::nullopt;
 }
 
-bool StatusMemo::typesText(const QKeyEvent &event)
-{
-    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    const bool control = modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
-    return KeyTypesText(Utf16View(event.text()), control, tab);
-}
-
 void StatusMemo::keyPressEvent(QKeyEvent *event)
 {
     // Redo is the platform's Redo, and Ctrl+Y besides: Redo on Windows and in
@@ -325,14 +316,16 @@ void StatusMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (typesText(*event)) {
-        // One code point a key, as X sends what is typed: the model hears
-        // what the keys before it left.
-        const QString text = event->text();
-        const EditAnswer answer = typing.answer(Utf16View(document()->toRawText()), selection(), InputWay::Typed,
-                                                Utf16View(text), LineBreakForm::ParagraphSeparator);
-        apply(answer);
-        tell(answer);
+    // One code point a key, as X sends what is typed: the model hears what
+    // the keys before it left.
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool control = modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (const std::optional<EditAnswer> answer = typing.typedKey(Utf16View(document()->toRawText()), selection(),
+                                                                 Utf16View(event->text()), control, tab,
+                                                                 LineBreakForm::ParagraphSeparator)) {
+        apply(*answer);
+        tell(*answer);
         ensureCursorVisible();
         event->accept();
         return;

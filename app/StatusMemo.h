@@ -68,8 +68,6 @@ private:
     void putToolAnswer(const EditAnswer &answer);
     // The key as the model knows it, when it is one of the editing or moving keys.
     std::optional<EditKey> editKey(const QKeyEvent &event) const;
-    // Whether the key's text is typed text (KeyTypesText).
-    static bool typesText(const QKeyEvent &event);
     // A change to the document that did not come through the model (a
     // program's setPlainText, the editor's own undo, redo and deletions, a
     // tool's change made past the editor's accessible interface), where the document says it

@@ -2,6 +2,7 @@
 
 #include "GraphemeClusters.h"
 #include "IncomingCharacters.h"
+#include "KeyText.h"
 #include "OfferReading.h"
 #include "RemainingCount.h"
 #include "StatusLength.h"
@@ -537,4 +538,13 @@ DropTaking TakeDrop(Telling telling, bool offeredAsMove, bool copyAllowed)
 TextSelection DropPlace(TextSelection selection, std::size_t at, bool movesOwnSelection)
 {
     return movesOwnSelection ? selection : TextSelection{at, at};
+}
+
+std::optional<EditAnswer> KeyByKey::typedKey(std::u16string_view text, TextSelection selection,
+                                             std::u16string_view keyText, bool controlHeld, bool tabKey,
+                                             LineBreakForm form)
+{
+    if (!KeyTypesText(keyText, controlHeld, tabKey))
+        return std::nullopt;
+    return answer(text, selection, InputWay::Typed, keyText, form);
 }

@@ -2,6 +2,7 @@
 
 #include "TextEditing.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -150,6 +151,11 @@ public:
     // The same for `typed` coming `way`.
     EditAnswer answer(std::u16string_view text, TextSelection selection, InputWay way, std::u16string_view typed,
                       LineBreakForm form);
+    // The answer to a key press bringing `keyText` (a toolkit's key event),
+    // when it types text (KeyTypesText, KeyText.h); nothing when it types
+    // none, and the key is the editor's own.
+    std::optional<EditAnswer> typedKey(std::u16string_view text, TextSelection selection, std::u16string_view keyText,
+                                       bool controlHeld, bool tabKey, LineBreakForm form);
 
 private:
     std::u16string textLeft; // the editor's text as the last answer left it
