@@ -6,6 +6,8 @@
 #if defined(LUMIKO_HAVE_XCB) && QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
 
+#include "XcbReply.h"
+
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -18,15 +20,6 @@
 #include <memory>
 
 namespace {
-
-template<typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template<typename Reply>
-ReplyPtr<Reply> Owned(Reply *reply)
-{
-    return ReplyPtr<Reply>(reply, &std::free);
-}
 
 xcb_connection_t *Connection()
 {

@@ -23,6 +23,8 @@ OfferRead OfferedTextRead(std::string_view bytes, bool goesOn, OfferEncoding enc
 #if defined(LUMIKO_HAVE_XCB) && QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
 
+#include "XcbReply.h"
+
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -37,12 +39,6 @@ OfferRead OfferedTextRead(std::string_view bytes, bool goesOn, OfferEncoding enc
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-template<typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply *reply)
-{
-    return {reply, &std::free};
-}
 
 bool OnX11()
 {
