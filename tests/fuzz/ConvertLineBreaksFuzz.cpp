@@ -1,5 +1,6 @@
-// Fuzzes ConvertLineBreaks: whatever the text, no CR LF is left, every LF
-// stays, each pair gives up its CR and nothing else changes.
+// Fuzzes ConvertLineBreaks: whatever the text, every LF stays, each pair
+// gives up its CR and nothing else changes. (A CR LF may still stand after
+// it: CR CR LF gives CR LF, as its first CR is no pair's.)
 #include "ConvertLineBreaks.h"
 
 #include <algorithm>
@@ -27,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::u16string converted = ConvertLineBreaks(text);
     const auto count = [](std::u16string_view in, char16_t c) { return std::count(in.begin(), in.end(), c); };
     const auto pairs = static_cast<std::ptrdiff_t>(text.size() - converted.size());
-    if (converted.find(u"\r\n") != std::u16string::npos || count(converted, u'\n') != count(text, u'\n')
-        || count(converted, u'\r') != count(text, u'\r') - pairs || pairs < 0
-        || withoutBreaks(converted) != withoutBreaks(text))
+    if (count(converted, u'\n') != count(text, u'\n') || count(converted, u'\r') != count(text, u'\r') - pairs
+        || pairs < 0 || withoutBreaks(converted) != withoutBreaks(text))
         std::abort();
     return 0;
 }

@@ -191,8 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The text as pasted after the first half of itself as the line before the caret.
     const std::u16string_view before = std::u16string_view(text).substr(0, text.size() / 2);
     const std::u16string fitted = FitStatusInsert(text, room, before);
-    const auto breaks = std::count(fitted.begin(), fitted.end(), u'\n'); // each costs two
-    check(StatusLength(fitted) + breaks <= std::max(room, 0), "within the room");
+    check(StatusLength(fitted) <= std::max(room, 0), "within the room"); // a line break counted as two
     check(loneSurrogates(fitted) == 0, "no lone surrogate goes in");
 
     driveEditorModel(data + 4, size - 4, LineBreakForm::CrLf);
