@@ -77,7 +77,7 @@ class Sway(harness.Desktop):
         self.accessibility = None
         self.sound = None
         self._clipboard_holders = []
-        self._stopped = None  # a holder stopped after offering, and the types it offered
+        self._hostile = None  # a holder of harness.hostile's, and the types it offered
         self.folder = tempfile.mkdtemp(prefix="lumiko-wayland-")
         try:
             os.chmod(self.folder, 0o755)
@@ -238,9 +238,10 @@ class Sway(harness.Desktop):
 
     def clipboard(self, mime_type=UTF8_TEXT):
         """The clipboard's content as bytes, or None when nobody offers it in that type."""
-        # A stopped holder never answers: while it still holds the clipboard
-        # (its types offered), nothing is read, as wl-paste would hang on it.
-        if self._stopped and self._stopped[0].poll() is None and self.clipboard_types() == self._stopped[1]:
+        # A hostile holder stops, hangs or sends a gigabyte: while it still
+        # holds the clipboard (its types offered), nothing is read, as wl-paste
+        # would hang on it or read it all.
+        if self._hostile and self._hostile[0].poll() is None and self.clipboard_types() == self._hostile[1]:
             return None
         # -t, for wl-paste would otherwise pick a type of its own; -n, for the bytes as offered.
         done = self.run("wl-paste", "--no-newline", "--type", mime_type, check=False)
@@ -269,8 +270,8 @@ class Sway(harness.Desktop):
         if kind == "stopped_holder":
             self._offer_clipboard(b"nigdy nie wklejone")
             wait_until("its offer", lambda: self.clipboard() == b"nigdy nie wklejone")
-            self._stopped = (self._clipboard_holders[-1], self.clipboard_types())
-            os.kill(self._stopped[0].pid, signal.SIGSTOP)  # hung, as a program may
+            self._hostile = (self._clipboard_holders[-1], self.clipboard_types())
+            os.kill(self._hostile[0].pid, signal.SIGSTOP)  # hung, as a program may
         elif kind in ("slow_owner", "huge_clipboard"):
             answer = (["--delay", str(source["delay"]), "--text", source["text"]] if kind == "slow_owner"
                       else ["--size", str(source["size"])])
@@ -278,8 +279,9 @@ class Sway(harness.Desktop):
                                 "%s-holder-%d" % (self.name, len(self._clipboard_holders)))
             self._clipboard_holders.append(holder)
             # Its types, not its text: asking would wait on it, or read it all.
-            wait_until("the holder's offer", lambda: self.clipboard_types() == ["text/plain;charset=utf-8",
-                                                                               "text/plain"])
+            types = ["text/plain;charset=utf-8", "text/plain"]
+            wait_until("the holder's offer", lambda: self.clipboard_types() == types)
+            self._hostile = (holder, types)
         else:
             raise NotImplementedError(kind)
 
