@@ -10,12 +10,18 @@ nothing the sender did not send, tells the user what did not go in, and its peak
 PEAK_ALLOWANCE of what it held idle: a 70-character status needs little of any offer.
 """
 
+import os
+
 from harness import BUTTON_COPY, EDITOR, wait_until
 
 MB = 1000 * 1000
 GB = 1000 * MB
 # How much more memory than the idle program any source may cost at its peak.
 PEAK_ALLOWANCE = 64 * 1024 * 1024
+# A sanitizer build's memory is the sanitizers' as much as the program's (their
+# shadow and quarantine grow with every allocation): the peak is held to the
+# allowance in the build as it ships, which runs the same table.
+SANITIZED = os.environ.get("LUMIKO_E2E_SANITIZED") == "1"
 
 # What a huge offer is made of: digits that show where a cut fell.
 PATTERN = "0123456789"
@@ -102,6 +108,7 @@ class HostileSources:
                 app.click(BUTTON_COPY)
                 self.assertClipboard(copied[:-1].encode())
                 peak = app.peak_memory()
-                self.assertLessEqual(peak - idle, PEAK_ALLOWANCE,
-                                     "peak memory %.0f MB above the idle program's %.0f MB"
-                                     % ((peak - idle) / 2 ** 20, idle / 2 ** 20))
+                if not SANITIZED:
+                    self.assertLessEqual(peak - idle, PEAK_ALLOWANCE,
+                                         "peak memory %.0f MB above the idle program's %.0f MB"
+                                         % ((peak - idle) / 2 ** 20, idle / 2 ** 20))
