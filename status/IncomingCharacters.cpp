@@ -35,7 +35,6 @@ OfferedText ReadOffered(std::u16string_view offer, std::size_t keep)
 {
     OfferedText offered;
     const std::u16string_view incoming = ReadablePart(offer);
-    offered.more = incoming.size() < offer.size();
     offered.characters.reserve(std::min(incoming.size(), keep));
     for (std::size_t i = 0; i < incoming.size();) {
         // Most of a long paste is plain letters: taken without a second look.

@@ -36,10 +36,9 @@ IncomingCharacter ReadIncoming(std::u16string_view text, std::size_t at);
 // left out), the first `keep` of them kept; and how many characters it
 // offers in all as the limit counts them: one per code point kept, two per
 // line break, nothing for what is dropped. Only what an offer may be read
-// of is read (OfferReading.h); `more` says it went on past that.
+// of is read (OfferReading.h).
 struct OfferedText {
     std::u16string characters;
     int length = 0;
-    bool more = false;
 };
 OfferedText ReadOffered(std::u16string_view incoming, std::size_t keep);
